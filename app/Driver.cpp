@@ -1,0 +1,93 @@
+#include "app/Driver.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace formulary {
+namespace {
+
+// Splits off the first word of `line`, leaving the rest without leading blanks.
+std::string_view next_word(std::string_view& line) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        line = {};
+        return {};
+    }
+    std::size_t end = line.find_first_of(" \t", start);
+    std::string_view word = line.substr(start, end == std::string_view::npos ? end : end - start);
+    line = end == std::string_view::npos ? std::string_view{} : line.substr(end);
+    std::size_t rest = line.find_first_not_of(" \t");
+    line = rest == std::string_view::npos ? std::string_view{} : line.substr(rest);
+    return word;
+}
+
+}  // namespace
+
+Driver::Driver(Engine& engine, BufferLog& log, const ClassRegistry& classes, std::ostream& out)
+    : engine_(engine), log_(log), classes_(classes), out_(out) {}
+
+void Driver::run(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line)) {
+        execute(line);
+        out_.flush();
+    }
+}
+
+void Driver::execute(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    std::string_view rest = line;
+    std::string_view command = next_word(rest);
+    if (command.empty() || command.front() == '#') {
+        return;
+    }
+    if (command == "press" && !rest.empty()) {
+        press(rest);
+    } else if (command == "frame" && rest.empty()) {
+        engine_.frame();
+    } else if (command == "flags" && rest.empty()) {
+        print_flags(false);
+    } else if (command == "visible" && rest.empty()) {
+        print_flags(true);
+    } else if (command == "log" && rest.empty()) {
+        print_log();
+    } else {
+        out_ << "error: unknown command: " << line << '\n';
+    }
+}
+
+void Driver::press(std::string_view id) {
+    const Node* node = engine_.find_node(id);
+    if (node == nullptr) {
+        out_ << "error: no node has the id " << id << '\n';
+        return;
+    }
+    switch (engine_.press(*node)) {
+        case PressOutcome::Delivered:
+            break;
+        case PressOutcome::NotVisible:
+            out_ << "ignored: " << id << " is not visible\n";
+            break;
+        case PressOutcome::NotAButton:
+            out_ << "error: " << id << " is not a button\n";
+            break;
+    }
+}
+
+void Driver::print_flags(bool visibility) {
+    engine_.for_each_node([&](const Node& node) {
+        bool on = visibility ? node.is_visible() : node.is_active();
+        out_ << node.id << (on ? " 1\n" : " 0\n");
+    });
+}
+
+void Driver::print_log() {
+    for (const std::string& line : log_.take()) {
+        out_ << line << '\n';
+    }
+}
+
+}  // namespace formulary

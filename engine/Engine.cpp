@@ -1,0 +1,183 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+
+namespace formulary {
+
+Engine::Engine(LogSink& log) : log_(log), scene_(std::make_unique<Scene>()) {}
+
+Engine::~Engine() = default;
+
+template <class F>
+void Engine::for_each_controller(F&& visit) {
+    for (const auto& kept : kept_) {
+        for (const auto& record : kept->controllers()) {
+            visit(*record);
+        }
+    }
+    for (const auto& record : scene_->controllers()) {
+        visit(*record);
+    }
+}
+
+void Engine::load(std::unique_ptr<Scene> scene) {
+    // Kept nodes leave the old scene as scenes of their own; a kept node inside another
+    // kept node goes with its ancestor.
+    for (const Node* request : keep_requests_) {
+        bool inside_other = false;
+        for (const Node* a = request->parent; a != nullptr; a = a->parent) {
+            inside_other |= std::find(keep_requests_.begin(), keep_requests_.end(), a) !=
+                            keep_requests_.end();
+        }
+        if (!inside_other) {
+            kept_.push_back(scene_->detach(const_cast<Node&>(*request)));
+        }
+    }
+    keep_requests_.clear();
+
+    // What survives must not point into what is destroyed.
+    std::unordered_set<const Panel*> doomed;
+    std::unordered_set<const ControllerRecord*> doomed_controllers;
+    for (const auto& node : scene_->nodes()) {
+        doomed.insert(node.get());
+    }
+    for (const auto& record : scene_->controllers()) {
+        doomed_controllers.insert(record.get());
+    }
+    for (const auto& kept : kept_) {
+        for (const auto& record : kept->controllers()) {
+            for (const ReferenceField& field : record->type->references) {
+                PanelRef& ref = field.get(*record->instance);
+                if (doomed.count(ref.target())) {
+                    ref.bind(nullptr);
+                }
+            }
+        }
+        for (const auto& node : kept->nodes()) {
+            if (node->button) {
+                for (Binding& pair : node->button->on_press) {
+                    if (doomed_controllers.count(pair.target)) {
+                        pair.target = nullptr;
+                    }
+                }
+            }
+        }
+    }
+    scene_ = std::move(scene);
+}
+
+Node* Engine::find_node(std::string_view id) const {
+    if (Node* node = scene_->find_node(id)) {
+        return node;
+    }
+    for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+        if (Node* node = (*kept)->find_node(id)) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+void Engine::report(const ControllerRecord& record, std::string_view hook, std::string_view what) {
+    std::string line = "error: ";
+    line.append(record.type->name).append(".").append(hook);
+    line.append(" on \"").append(record.id).append("\": ").append(what);
+    log_.write(line);
+}
+
+// Called from inside a catch block: names the failure of the exception being handled.
+void Engine::report_failure(const ControllerRecord& record, std::string_view hook) {
+    try {
+        throw;
+    } catch (const NullReferenceError& e) {
+        std::string_view field = record.type->name_of(*record.instance, e.reference());
+        std::string what = "NullReferenceError: reference \"";
+        what.append(field.empty() ? "?" : field).append("\" is not bound");
+        report(record, hook, what);
+    } catch (const std::exception& e) {
+        report(record, hook, e.what());
+    } catch (...) {
+        report(record, hook, "unknown error");
+    }
+}
+
+template <class F>
+void Engine::contained(const ControllerRecord& record, std::string_view hook, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        report_failure(record, hook);
+    }
+}
+
+void Engine::run_start_hooks() {
+    bool started_any = true;
+    while (started_any) {
+        started_any = false;
+        for_each_controller([&](ControllerRecord& record) {
+            if (!record.started && record.node->is_visible()) {
+                record.started = true;
+                started_any = true;
+                contained(record, "OnStart", [&] { record.instance->start(); });
+            }
+        });
+    }
+}
+
+void Engine::frame() {
+    HostScope scope(*this);
+    run_start_hooks();
+    for_each_controller([&](ControllerRecord& record) {
+        if (record.started && record.type->frame_hook == FrameHook::Declared &&
+            record.node->is_visible()) {
+            contained(record, "OnFrame", [&] { record.instance->frame(); });
+        }
+    });
+}
+
+PressOutcome Engine::press(const Node& button) {
+    if (!button.button) {
+        return PressOutcome::NotAButton;
+    }
+    if (!button.is_visible()) {
+        return PressOutcome::NotVisible;
+    }
+    HostScope scope(*this);
+    for (const Binding& pair : button.button->on_press) {
+        if (pair.target == nullptr) {
+            log_.write("error: button \"" + button.id + "\": controller \"" + pair.target_id +
+                       "\" no longer exists");
+            continue;
+        }
+        contained(*pair.target, pair.handler->name,
+                  [&] { pair.handler->call(*pair.target->instance); });
+    }
+    return PressOutcome::Delivered;
+}
+
+Panel& Engine::node_of(const ScreenController& controller) {
+    Node* found = nullptr;
+    for_each_controller([&](ControllerRecord& record) {
+        if (record.instance.get() == &controller) {
+            found = record.node;
+        }
+    });
+    if (found == nullptr) {
+        throw std::logic_error("controller is not part of a loaded scene");
+    }
+    return *found;
+}
+
+void Engine::keep_alive(Panel& panel) {
+    const Node& node = static_cast<const Node&>(panel);
+    if (scene_->find_node(node.id) == &node &&
+        std::find(keep_requests_.begin(), keep_requests_.end(), &node) == keep_requests_.end()) {
+        keep_requests_.push_back(&node);
+    }
+}
+
+}  // namespace formulary

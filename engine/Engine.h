@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "framework/SceneHost.h"
+
+namespace formulary {
+
+enum class PressOutcome { Delivered, NotVisible, NotAButton };
+
+// Runs a scene: the life cycle of its controllers, button presses and error containment.
+//
+// Order of events. Loading builds the tree, creates every controller, binds references,
+// texts and buttons; nothing of the app runs then. Each frame first starts, in document
+// order, every controller whose node is visible and that has never started, repeating
+// until a round starts no more (a start hook may show another controller's node); then it
+// calls the frame hooks of the started, visible controllers that declare one. A press runs
+// nothing but its handlers: a controller its handlers make visible starts at the next frame.
+//
+// Errors. A hook or handler that raises is reported as one "error:" line in the log and
+// ends there; nothing is rolled back. The remaining pairs of the same press still run, each
+// on its own controller, since they are separate handlers that the scene put together.
+class Engine final : public SceneHost {
+public:
+    explicit Engine(LogSink& log);
+    ~Engine();
+
+    // Makes `scene` the current scene. Nodes kept alive from earlier scenes stay, with their
+    // controllers; the rest of the previous scene is destroyed, and references and button
+    // pairs of the kept nodes that pointed into it become unbound.
+    void load(std::unique_ptr<Scene> scene);
+
+    void frame();
+    PressOutcome press(const Node& button);
+
+    // The current scene and the scenes of nodes kept alive from earlier ones, oldest first.
+    const Scene& scene() const { return *scene_; }
+    std::span<const std::unique_ptr<Scene>> kept() const { return kept_; }
+
+    // Every node, kept ones first, each scene in document order.
+    template <class F>
+    void for_each_node(F&& visit) const {
+        for (const auto& kept : kept_) {
+            for (const auto& node : kept->nodes()) {
+                visit(*node);
+            }
+        }
+        for (const auto& node : scene_->nodes()) {
+            visit(*node);
+        }
+    }
+
+    // Looks in the current scene first, then in the kept ones, newest first.
+    Node* find_node(std::string_view id) const;
+
+    // SceneHost
+    Panel& node_of(const ScreenController& controller) override;
+    void keep_alive(Panel& node) override;
+
+private:
+    template <class F>
+    void for_each_controller(F&& visit);
+    void run_start_hooks();
+    void report(const ControllerRecord& record, std::string_view hook, std::string_view what);
+    void report_failure(const ControllerRecord& record, std::string_view hook);
+    template <class F>
+    void contained(const ControllerRecord& record, std::string_view hook, F&& body);
+
+    LogSink& log_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<Scene>> kept_;
+    std::vector<const Node*> keep_requests_;  // nodes of the current scene to keep
+};
+
+}  // namespace formulary

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framework/Panel.h"
+#include "framework/ScreenController.h"
+
+namespace formulary {
+
+// What a controller may ask of the engine that runs it, beyond setting flags: the node it
+// is attached to, and keeping a node alive across scene changes. The engine makes itself
+// the current host while it runs a hook or a handler, so the app reaches it without
+// holding it.
+class SceneHost {
+public:
+    virtual Panel& node_of(const ScreenController& controller) = 0;
+    virtual void keep_alive(Panel& node) = 0;
+
+    // The engine running the current hook or handler. Raises std::logic_error when called
+    // outside one, which only code run outside the engine can do.
+    static SceneHost& current();
+
+protected:
+    ~SceneHost() = default;
+};
+
+// Makes `host` current for its lifetime; scopes nest.
+class HostScope {
+public:
+    explicit HostScope(SceneHost& host) noexcept;
+    ~HostScope();
+    HostScope(const HostScope&) = delete;
+    HostScope& operator=(const HostScope&) = delete;
+
+private:
+    SceneHost* previous_;
+};
+
+}  // namespace formulary
