@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "engine/SceneLoader.h"
+
 namespace formulary {
 namespace {
 
@@ -24,8 +26,9 @@ std::string_view next_word(std::string_view& line) {
 
 }  // namespace
 
-Driver::Driver(Engine& engine, BufferLog& log, const ClassRegistry& classes, std::ostream& out)
-    : engine_(engine), log_(log), classes_(classes), out_(out) {}
+Driver::Driver(Engine& engine, BufferLog& log, const ClassRegistry& classes, ScriptedAdPlugin& ads,
+               std::ostream& out)
+    : engine_(engine), log_(log), classes_(classes), ads_(ads), out_(out) {}
 
 void Driver::run(std::istream& in) {
     std::string line;
@@ -54,6 +57,10 @@ void Driver::execute(std::string_view line) {
         print_flags(true);
     } else if (command == "log" && rest.empty()) {
         print_log();
+    } else if (command == "ads" && !rest.empty()) {
+        ads(rest);
+    } else if (command == "load" && !rest.empty()) {
+        load(rest);
     } else {
         out_ << "error: unknown command: " << line << '\n';
     }
@@ -82,6 +89,35 @@ void Driver::print_flags(bool visibility) {
         bool on = visibility ? node.is_visible() : node.is_active();
         out_ << node.id << (on ? " 1\n" : " 0\n");
     });
+}
+
+void Driver::ads(std::string_view arguments) {
+    std::string_view what = next_word(arguments);
+    if (what == "ready" && (arguments == "on" || arguments == "off")) {
+        ads_.set_ready(arguments == "on");
+    } else if (what == "calls" && arguments.empty()) {
+        for (const std::string& call : ads_.take_calls()) {
+            out_ << call << '\n';
+        }
+    } else if (what == "fail" && ads_.fail_next(std::string(arguments))) {
+    } else {
+        out_ << "error: unknown command: ads " << what << (arguments.empty() ? "" : " ")
+             << arguments << '\n';
+    }
+}
+
+// A scene change: nodes kept alive stay, the rest is replaced, and the new scene's first
+// frame runs, as at start-up.
+void Driver::load(std::string_view path) {
+    auto loaded = load_scene_file(std::string(path), classes_);
+    if (!loaded.ok()) {
+        for (const Diagnostic& problem : loaded.problems()) {
+            out_ << "error: " << problem.to_string() << '\n';
+        }
+        return;
+    }
+    engine_.load(std::move(loaded.value()));
+    engine_.frame();
 }
 
 void Driver::print_log() {

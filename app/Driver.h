@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "adplugin/ScriptedAdPlugin.h"
 #include "engine/Engine.h"
 #include "framework/ClassRegistry.h"
 
@@ -13,7 +14,8 @@ namespace formulary {
 // listed in docs/driver.md.
 class Driver {
 public:
-    Driver(Engine& engine, BufferLog& log, const ClassRegistry& classes, std::ostream& out);
+    Driver(Engine& engine, BufferLog& log, const ClassRegistry& classes, ScriptedAdPlugin& ads,
+           std::ostream& out);
 
     void run(std::istream& in);
     void execute(std::string_view line);
@@ -22,10 +24,13 @@ private:
     void press(std::string_view id);
     void print_flags(bool visibility);
     void print_log();
+    void ads(std::string_view arguments);
+    void load(std::string_view path);
 
     Engine& engine_;
     BufferLog& log_;
     const ClassRegistry& classes_;
+    ScriptedAdPlugin& ads_;
     std::ostream& out_;
 };
 

@@ -19,11 +19,13 @@ int drive(const std::string& scene_path) {
         }
         return 2;
     }
+    ScriptedAdPlugin ads;
+    connect_ad_plugin(&ads);
     BufferLog log;
     Engine engine(log);
     engine.load(std::move(loaded.value()));
     engine.frame();
-    Driver driver(engine, log, app_classes(), std::cout);
+    Driver driver(engine, log, app_classes(), ads, std::cout);
     driver.run(std::cin);
     return 0;
 }

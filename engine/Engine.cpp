@@ -30,8 +30,8 @@ void Engine::load(std::unique_ptr<Scene> scene) {
     for (const Node* request : keep_requests_) {
         bool inside_other = false;
         for (const Node* a = request->parent; a != nullptr; a = a->parent) {
-            inside_other |= std::find(keep_requests_.begin(), keep_requests_.end(), a) !=
-                            keep_requests_.end();
+            inside_other |=
+                std::find(keep_requests_.begin(), keep_requests_.end(), a) != keep_requests_.end();
         }
         if (!inside_other) {
             kept_.push_back(scene_->detach(const_cast<Node&>(*request)));
@@ -94,7 +94,11 @@ void Engine::report_failure(const ControllerRecord& record, std::string_view hoo
     try {
         throw;
     } catch (const NullReferenceError& e) {
-        std::string_view field = record.type->name_of(*record.instance, e.reference());
+        if (e.reference() == nullptr) {
+            report(record, hook, e.what());
+            return;
+        }
+        std::string_view field = record.type->name_of(*record.instance, *e.reference());
         std::string what = "NullReferenceError: reference \"";
         what.append(field.empty() ? "?" : field).append("\" is not bound");
         report(record, hook, what);

@@ -20,9 +20,7 @@ public:
 
     Node* root() const { return nodes_.empty() ? nullptr : nodes_.front().get(); }
     std::span<const std::unique_ptr<Node>> nodes() const { return nodes_; }
-    std::span<const std::unique_ptr<ControllerRecord>> controllers() const {
-        return controllers_;
-    }
+    std::span<const std::unique_ptr<ControllerRecord>> controllers() const { return controllers_; }
 
     Node* find_node(std::string_view id) const;
     ControllerRecord* find_controller(std::string_view id) const;

@@ -11,14 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string_view>
-
-#include <filesystem>
 
 namespace formulary {
 namespace {
@@ -61,8 +60,8 @@ public:
             case json::parse_event_t::array_start: {
                 element_begins();
                 if (static_cast<int>(stack_.size()) >= limits_.max_depth) {
-                    refuse(pointer(), "nesting deeper than " + std::to_string(limits_.max_depth) +
-                                          " levels");
+                    refuse(pointer(),
+                           "nesting deeper than " + std::to_string(limits_.max_depth) + " levels");
                 }
                 Frame frame;
                 frame.is_array = event == json::parse_event_t::array_start;
@@ -363,9 +362,8 @@ private:
                 for (const ControllerClass* c : classes_.classes()) {
                     known.push_back(c->name);
                 }
-                problem(at + "/class",
-                        "unknown controller class \"" + *class_name + "\"" +
-                            case_hint(*class_name, known));
+                problem(at + "/class", "unknown controller class \"" + *class_name + "\"" +
+                                           case_hint(*class_name, known));
             }
             if (id == nullptr || type == nullptr) {
                 continue;
@@ -411,8 +409,7 @@ private:
                             problem(field_at, "class \"" + std::string(type.name) +
                                                   "\" has no text field \"" + field + "\"" +
                                                   case_hint(field, known));
-                        } else if (expect(value, json::value_t::string, field_at,
-                                          "a text value")) {
+                        } else if (expect(value, json::value_t::string, field_at, "a text value")) {
                             text->get(*record.instance) = value.get<std::string>();
                         }
                     }
@@ -452,8 +449,7 @@ private:
             Button& button = *pending.node->button;
             refuse_unknown_keys(spec, button_keys, pending.path);
             if (const json* label = member(spec, "label")) {
-                if (expect(*label, json::value_t::string, pending.path + "/label",
-                           "\"label\"")) {
+                if (expect(*label, json::value_t::string, pending.path + "/label", "\"label\"")) {
                     button.label = label->get<std::string>();
                 }
             }
@@ -472,8 +468,7 @@ private:
     }
 
     void bind_pair(Button& button, const json& pair, const std::string& at) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() ||
-            !pair[1].is_string()) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
             problem(at, "a pair must be [\"controller-id\", \"HandlerName\"]");
             return;
         }

@@ -14,8 +14,7 @@ void refuse_duplicates(std::string_view class_name, std::string_view table,
     for (const Entry& entry : entries) {
         if (!seen.insert(entry.name).second) {
             throw std::invalid_argument(std::string(class_name) + ": " + std::string(table) +
-                                        " table names \"" + std::string(entry.name) +
-                                        "\" twice");
+                                        " table names \"" + std::string(entry.name) + "\" twice");
         }
     }
 }

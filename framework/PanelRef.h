@@ -33,7 +33,11 @@ private:
 };
 
 // A step of a handler: one reference and one value.
-inline void show(const PanelRef& reference) { reference.set_active(true); }
-inline void hide(const PanelRef& reference) { reference.set_active(false); }
+inline void show(const PanelRef& reference) {
+    reference.set_active(true);
+}
+inline void hide(const PanelRef& reference) {
+    reference.set_active(false);
+}
 
 }  // namespace formulary

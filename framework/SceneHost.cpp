@@ -21,6 +21,8 @@ HostScope::HostScope(SceneHost& host) noexcept : previous_(current_host) {
     current_host = &host;
 }
 
-HostScope::~HostScope() { current_host = previous_; }
+HostScope::~HostScope() {
+    current_host = previous_;
+}
 
 }  // namespace formulary

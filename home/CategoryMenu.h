@@ -55,9 +55,10 @@ public:
 private:
     // The category panels in declared order, the order in which every handler sets them.
     std::array<const PanelRef*, 8> categories() const {
-        return {&MathematicsPannel,        &ChemistryPannel,        &PhysicsPannel,
-                &UniversalConstantsPannel, &GreekAlphabetsPannel,   &MeasurementUnitsPannel,
-                &UnitConversionPannel,     &InternationSystemPrefixesPannel};
+        return {&MathematicsPannel,    &ChemistryPannel,
+                &PhysicsPannel,        &UniversalConstantsPannel,
+                &GreekAlphabetsPannel, &MeasurementUnitsPannel,
+                &UnitConversionPannel, &InternationSystemPrefixesPannel};
     }
 
     // Shows `chosen` and hides the other seven, then shows the bar.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace formulary {
+
+// Where a banner stands on the screen.
+enum class AdPosition { Top, TopCenter, Bottom, BottomCenter };
+
+// The native side of the advertising plug-in, as AdService drives it. A simulated plug-in
+// implements it on this platform; a real ad network's SDK would implement it elsewhere,
+// and nothing of the app changes.
+class AdPlugin {
+public:
+    virtual void initialize(const std::string& banner_unit,
+                            const std::string& interstitial_unit) = 0;
+    virtual void place_banner(int width, int height, AdPosition anchor, int margin,
+                              const std::string& name) = 0;
+    virtual void request_interstitial() = 0;
+    virtual bool interstitial_ready() = 0;
+    virtual void present_interstitial() = 0;
+
+protected:
+    ~AdPlugin() = default;
+};
+
+// Connects the native side that AdService forwards to; the platform calls it before any
+// scene runs. Null disconnects it: every operation then raises.
+void connect_ad_plugin(AdPlugin* native_side);
+
+}  // namespace formulary

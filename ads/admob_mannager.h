@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "framework/ControllerClass.h"
+
+namespace formulary {
+
+// The ad manager: places the banner and shows interstitials through AdService. It holds
+// no panels; its two ad unit identifiers come from the scene and are used as they stand.
+class admob_mannager final : public ScreenController {
+public:
+    // The ad manager whose start hook ran last; null until one has run.
+    static inline admob_mannager* Instance = nullptr;
+
+    std::string banner_id;
+    std::string Instant_id;
+
+    void Showbanner();
+    void ShowInstantiate();
+    void ShowVideo();
+
+    static const ControllerClass binding;
+
+private:
+    void OnStart() override;
+};
+
+}  // namespace formulary
