@@ -1,0 +1,301 @@
+// Scenes the loader must refuse, each with the place and the nature of its problem.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/SceneLoader.h"
+#include "tests/loader/ProbeClasses.h"
+
+namespace formulary {
+namespace {
+
+using loader_test::probe_classes;
+
+std::string root_with(const std::string& members) {
+    return R"({"root": {"id": "app", )" + members + "}}";
+}
+
+std::string probe_with(const std::string& members) {
+    return root_with(R"("controllers": [{"id": "probe", "class": "Probe", )" + members + "}]");
+}
+
+std::string press(const std::string& pairs) {
+    return root_with(R"("controllers": [{"id": "probe", "class": "Probe"}], )"
+                     R"("button": {"label": "Go", "onPress": )" +
+                     pairs + "}");
+}
+
+std::string listing(const std::vector<Diagnostic>& problems) {
+    std::string out;
+    for (const Diagnostic& problem : problems) {
+        out += "\n  " + problem.to_string();
+    }
+    return out;
+}
+
+struct Refused {
+    const char* name;
+    std::string scene;
+    std::string where;  // the whole place: "line L, column C", a JSON pointer, or empty
+    std::string what;   // a part of the message
+    SceneLimits limits = {};
+};
+
+void PrintTo(const Refused& refused, std::ostream* out) {
+    *out << refused.name;
+}
+
+class RefusedScene : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedScene, NamesThePlaceAndTheProblem) {
+    const Refused& refused = GetParam();
+    auto result = load_scene(refused.scene, probe_classes(), refused.limits);
+    ASSERT_FALSE(result.ok());
+    const std::vector<Diagnostic>& problems = result.problems();
+    // One problem each: a second one would be a consequence reported as a problem of its own.
+    ASSERT_EQ(problems.size(), 1u) << listing(problems);
+    EXPECT_EQ(problems[0].where, refused.where) << problems[0].to_string();
+    EXPECT_NE(problems[0].what.find(refused.what), std::string::npos) << problems[0].to_string();
+}
+
+// Problems found while the text is read: the parser stops at the first.
+INSTANTIATE_TEST_SUITE_P(
+    Text, RefusedScene,
+    ::testing::Values(
+        Refused{"Empty", "", "line 1, column 1", "unexpected end of input"},
+        Refused{"Truncated", R"({"root": {"id": "app")", "line 1, column 22",
+                "unexpected end of input"},
+        Refused{"TrailingComma", R"({"root": {"id": "app",}})", "line 1, column 23",
+                "expected string literal"},
+        Refused{"MisspeltLiteralOnThirdLine",
+                "{\"root\": {\n  \"id\": \"app\",\n  \"active\": ture\n}}", "line 3, column 14",
+                "invalid literal"},
+        Refused{"TextAfterTheScene", R"({"root": {"id": "app"}} {})", "line 1, column 25",
+                "expected end of input"},
+        Refused{"Latin1Byte", "{\"root\": {\"id\": \"caf\xe9\"}}", "line 1, column 22",
+                "ill-formed UTF-8"},
+        Refused{"OverlongUtf8", "{\"root\": {\"id\": \"\xc0\xaf\"}}", "line 1, column 18",
+                "ill-formed UTF-8"},
+        Refused{"LoneSurrogate", R"({"root": {"id": "\ud800"}})", "line 1, column 24", "surrogate"},
+        Refused{"NumberTooLarge", R"({"root": {"id": "app", "active": 1e400}})", "/root/active",
+                "number overflow"},
+        Refused{"DuplicateKeyInNode", R"({"root": {"id": "app", "active": true, "id": "b"}})",
+                "/root/id", "duplicate key \"id\""},
+        Refused{"DuplicateKeyInScene", R"({"root": {"id": "a"}, "root": {"id": "b"}})", "/root",
+                "duplicate key \"root\""},
+        Refused{"DuplicateReference", probe_with(R"("refs": {"Target": "app", "Target": "app"})"),
+                "/root/controllers/0/refs/Target", "duplicate key \"Target\""},
+        Refused{"ArraysTooDeep",
+                root_with(R"("children": [[[]]])"),
+                "/root/children/0/0",
+                "nesting deeper than 4 levels",
+                {.max_depth = 4}},
+        Refused{"ObjectsTooDeep",
+                root_with(R"("button": {"onPress": {"x": {}}})"),
+                "/root/button/onPress/x",
+                "nesting deeper than 4 levels",
+                {.max_depth = 4}},
+        Refused{"StringTooLong",
+                R"({"root": {"id": "abcdefghi"}})",
+                "/root/id",
+                "a string of 9 bytes, more than the limit of 8",
+                {.max_string_bytes = 8}},
+        Refused{"KeyTooLong",
+                root_with(R"("abcdefghi": 1)"),
+                "/root",
+                "a string of 9 bytes, more than the limit of 8",
+                {.max_string_bytes = 8}},
+        Refused{"SceneTooLarge",
+                R"({"root": {"id": "app"}})",
+                "",
+                "bytes, more than the limit of 16",
+                {.max_bytes = 16}}),
+    [](const auto& info) { return info.param.name; });
+
+// Problems of the scene's shape: unknown keys and values of the wrong type.
+INSTANTIATE_TEST_SUITE_P(
+    Shape, RefusedScene,
+    ::testing::Values(
+        Refused{"SceneNotAnObject", R"(["root"])", "/",
+                "the scene must be an object, not an array"},
+        Refused{"NoRoot", "{}", "/", "the scene has no \"root\" node"},
+        Refused{"UnknownSceneKey", R"({"root": {"id": "app"}, "version": 2})", "/version",
+                "unknown key \"version\""},
+        Refused{"NodeKeyInWrongCase", root_with(R"("Active": false)"), "/root/Active",
+                "unknown key \"Active\" (names are case-sensitive: did you mean \"active\"?)"},
+        Refused{"UnknownControllerKey", probe_with(R"("ref": {})"), "/root/controllers/0/ref",
+                "unknown key \"ref\""},
+        Refused{"ButtonKeyInWrongCase", root_with(R"("button": {"onpress": []})"),
+                "/root/button/onpress", "did you mean \"onPress\"?"},
+        Refused{"RootNotAnObject", R"({"root": []})", "/root",
+                "a node must be an object, not an array"},
+        Refused{"ChildNotAnObject", root_with(R"("children": [{"id": "a"}, 7])"),
+                "/root/children/1", "a node must be an object, not a number"},
+        Refused{"ChildrenNotAnArray", root_with(R"("children": {"id": "a"})"), "/root/children",
+                "\"children\" must be an array, not an object"},
+        Refused{"ActiveAsString", root_with(R"("active": "false")"), "/root/active",
+                "\"active\" must be a boolean, not a string"},
+        Refused{"ActiveNull", root_with(R"("active": null)"), "/root/active",
+                "\"active\" must be a boolean, not null"},
+        Refused{"ControllersNotAnArray", root_with(R"("controllers": {})"), "/root/controllers",
+                "\"controllers\" must be an array, not an object"},
+        Refused{"ControllerNotAnObject", root_with(R"("controllers": ["Probe"])"),
+                "/root/controllers/0", "a controller must be an object, not a string"},
+        Refused{"ButtonNotAnObject", root_with(R"("button": [])"), "/root/button",
+                "\"button\" must be an object, not an array"},
+        Refused{"LabelNotAString", root_with(R"("button": {"label": 4})"), "/root/button/label",
+                "\"label\" must be a string, not a number"},
+        Refused{"OnPressNotAnArray", root_with(R"("button": {"onPress": {}})"),
+                "/root/button/onPress", "\"onPress\" must be an array, not an object"},
+        Refused{"PairTooShort", press(R"([["probe"]])"), "/root/button/onPress/0",
+                "a pair must be [\"controller-id\", \"HandlerName\"]"},
+        Refused{"PairAsOneString", press(R"([["probe", "Back"], "probe.Back"])"),
+                "/root/button/onPress/1", "a pair must be"},
+        Refused{"RefsNotAnObject", probe_with(R"("refs": ["app"])"), "/root/controllers/0/refs",
+                "\"refs\" must be an object, not an array"},
+        Refused{"ValuesNotAnObject", probe_with(R"("values": "x")"), "/root/controllers/0/values",
+                "\"values\" must be an object, not a string"},
+        Refused{"ReferenceNotAString", probe_with(R"("refs": {"Target": 1})"),
+                "/root/controllers/0/refs/Target",
+                "a panel reference must be a string, not a number"},
+        Refused{"TextNotAString", probe_with(R"("values": {"title": true})"),
+                "/root/controllers/0/values/title",
+                "a text value must be a string, not a boolean"}),
+    [](const auto& info) { return info.param.name; });
+
+// Problems of ids: missing, malformed, duplicated, too many nodes.
+INSTANTIATE_TEST_SUITE_P(
+    Ids, RefusedScene,
+    ::testing::Values(
+        Refused{"NodeWithoutId", R"({"root": {"active": true}})", "/root",
+                "a node is missing its \"id\""},
+        Refused{"IdNotAString", R"({"root": {"id": 5}})", "/root/id",
+                "\"id\" must be a string, not a number"},
+        Refused{"EmptyId", R"({"root": {"id": ""}})", "/root/id",
+                "an id must be 1 to 256 characters"},
+        Refused{"IdWithSpace", R"({"root": {"id": "main menu"}})", "/root/id",
+                "no spaces or control characters"},
+        Refused{"IdWithTab", R"({"root": {"id": "main\tmenu"}})", "/root/id",
+                "no spaces or control characters"},
+        Refused{"IdTooLong", R"({"root": {"id": ")" + std::string(257, 'n') + R"("}})", "/root/id",
+                "an id must be 1 to 256 characters"},
+        Refused{"DuplicateNodeId", root_with(R"("children": [{"id": "a"}, {"id": "a"}])"),
+                "/root/children/1/id", "duplicate node id \"a\""},
+        Refused{"DuplicateControllerId",
+                root_with(R"("controllers": [{"id": "probe", "class": "Probe"}], )"
+                          R"("children": [{"id": "a", "controllers": )"
+                          R"([{"id": "probe", "class": "Probe"}]}])"),
+                "/root/children/0/controllers/0/id", "duplicate controller id \"probe\""},
+        Refused{"ControllerWithoutId", root_with(R"("controllers": [{"class": "Probe"}])"),
+                "/root/controllers/0", "a controller is missing its \"id\""},
+        Refused{"ControllerWithoutClass", root_with(R"("controllers": [{"id": "probe"}])"),
+                "/root/controllers/0", "a controller is missing its \"class\""},
+        Refused{"TooManyNodes",
+                root_with(R"("children": [{"id": "a"}, {"id": "b"}])"),
+                "/root/children/1",
+                "more than 2 nodes",
+                {.max_nodes = 2}}),
+    [](const auto& info) { return info.param.name; });
+
+// Problems of binding by name: classes, fields, handlers, node and controller ids.
+INSTANTIATE_TEST_SUITE_P(
+    Binding, RefusedScene,
+    ::testing::Values(
+        Refused{"UnknownClass", root_with(R"("controllers": [{"id": "m", "class": "Mirror"}])"),
+                "/root/controllers/0/class", "unknown controller class \"Mirror\""},
+        Refused{"ClassInWrongCase", root_with(R"("controllers": [{"id": "m", "class": "probe"}])"),
+                "/root/controllers/0/class", "did you mean \"Probe\"?"},
+        Refused{"UnknownReference", probe_with(R"("refs": {"Mirror": "app"})"),
+                "/root/controllers/0/refs/Mirror",
+                "class \"Probe\" has no panel reference \"Mirror\""},
+        Refused{"ReferenceInWrongCase", probe_with(R"("refs": {"target": "app"})"),
+                "/root/controllers/0/refs/target", "did you mean \"Target\"?"},
+        Refused{"TextFieldAsReference", probe_with(R"("refs": {"title": "app"})"),
+                "/root/controllers/0/refs/title", "has no panel reference \"title\""},
+        Refused{"TextInWrongCase", probe_with(R"("values": {"Banner_id": "x"})"),
+                "/root/controllers/0/values/Banner_id",
+                "class \"Probe\" has no text field \"Banner_id\" (names are case-sensitive: did "
+                "you mean \"banner_id\"?)"},
+        Refused{"ReferenceToMissingNode", probe_with(R"("refs": {"Target": "nowhere"})"),
+                "/root/controllers/0/refs/Target", "no node has the id \"nowhere\""},
+        Refused{"ReferenceToAControllerId", probe_with(R"("refs": {"Target": "probe"})"),
+                "/root/controllers/0/refs/Target", "no node has the id \"probe\""},
+        Refused{"HandlerInWrongCase", press(R"([["probe", "four_Btn"]])"),
+                "/root/button/onPress/0/1",
+                "class \"Probe\" offers no handler \"four_Btn\" (names are case-sensitive: did "
+                "you mean \"Four_Btn\"?)"},
+        Refused{"UnknownHandler", press(R"([["probe", "Back"], ["probe", "Forward"]])"),
+                "/root/button/onPress/1/1", "offers no handler \"Forward\""},
+        Refused{"PairToANodeId", press(R"([["app", "Back"]])"), "/root/button/onPress/0/0",
+                "no controller has the id \"app\""}),
+    [](const auto& info) { return info.param.name; });
+
+// An author fixing a scene sees every problem at once, whichever stage of loading finds it.
+TEST(RefusedScenes, ListEveryProblem) {
+    auto result = load_scene(R"({"root": {"id": "app", "colour": "red",
+        "controllers": [{"id": "probe", "class": "Probe", "refs": {"Target": "nowhere"}}],
+        "button": {"onPress": [["probe", "four_Btn"]]},
+        "children": [{"id": "app"}]}})",
+                             probe_classes());
+    ASSERT_FALSE(result.ok());
+    const std::vector<Diagnostic>& problems = result.problems();
+    const std::vector<std::string> expected = {
+        "/root/colour",
+        "/root/children/0/id",
+        "/root/controllers/0/refs/Target",
+        "/root/button/onPress/0/1",
+    };
+    EXPECT_EQ(problems.size(), expected.size()) << listing(problems);
+    for (const std::string& where : expected) {
+        bool listed = std::any_of(problems.begin(), problems.end(),
+                                  [&](const Diagnostic& p) { return p.where == where; });
+        EXPECT_TRUE(listed) << where << " is not listed:" << listing(problems);
+    }
+}
+
+// Nesting is refused while the text is read, so no depth of input reaches the stack.
+TEST(RefusedScenes, DeepNestingWithoutACrash) {
+    const std::size_t deep = 100'000;
+    const std::string inputs[] = {
+        std::string(deep, '['),
+        std::string(deep, '[') + std::string(deep, ']'),
+        [&] {
+            std::string objects;
+            for (std::size_t i = 0; i < deep; ++i) {
+                objects += R"({"a":)";
+            }
+            return objects;
+        }(),
+        [&] {
+            std::string nodes = R"({"root":)";
+            for (std::size_t i = 0; i < deep; ++i) {
+                nodes += R"({"id": "n", "children": [)";
+            }
+            return nodes;
+        }(),
+    };
+    for (const std::string& input : inputs) {
+        auto result = load_scene(input, probe_classes());
+        ASSERT_FALSE(result.ok());
+        ASSERT_EQ(result.problems().size(), 1u) << listing(result.problems());
+        EXPECT_EQ(result.problems()[0].what, "nesting deeper than 128 levels")
+            << input.substr(0, 40);
+    }
+}
+
+TEST(RefusedScenes, DepthLimitIsInclusive) {
+    auto at_limit = load_scene(std::string(128, '[') + std::string(128, ']'), probe_classes());
+    ASSERT_FALSE(at_limit.ok());
+    EXPECT_EQ(at_limit.problems()[0].what, "the scene must be an object, not an array");
+
+    auto past_limit = load_scene(std::string(129, '[') + std::string(129, ']'), probe_classes());
+    ASSERT_FALSE(past_limit.ok());
+    EXPECT_EQ(past_limit.problems()[0].what, "nesting deeper than 128 levels");
+}
+
+}  // namespace
+}  // namespace formulary
