@@ -157,8 +157,7 @@ PressOutcome Engine::press(const Node& button) {
                        "\" no longer exists");
             continue;
         }
-        contained(*pair.target, pair.handler->name,
-                  [&] { pair.handler->call(*pair.target->instance); });
+        contained(*pair.target, pair.handler->name, [&] { pair.call(*pair.target->instance); });
     }
     return PressOutcome::Delivered;
 }

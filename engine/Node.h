@@ -25,8 +25,9 @@ struct ControllerRecord {
 // look-up. A target destroyed by a scene change leaves the pair with a null target.
 struct Binding {
     ControllerRecord* target = nullptr;
-    const HandlerEntry* handler = nullptr;
-    std::string target_id;  // for reports about a pair whose target is gone
+    Handler call = nullptr;
+    const HandlerEntry* handler = nullptr;  // its name, for reports
+    std::string target_id;                  // for reports about a pair whose target is gone
 };
 
 struct Button {
@@ -38,14 +39,24 @@ struct Button {
 struct Node final : Panel {
     explicit Node(std::string node_id, bool active) : Panel(active), id(std::move(node_id)) {}
 
-    // Visible when its own flag and every ancestor's flag are set.
+    // Visible when its own flag and every ancestor's flag are set. The flags are read
+    // through `path`, the node and its ancestors laid out side by side, so that a press's
+    // check costs independent loads rather than a walk from parent to parent.
     bool is_visible() const noexcept {
-        for (const Node* n = this; n != nullptr; n = n->parent) {
-            if (!n->is_active()) {
-                return false;
-            }
+        bool visible = true;
+        for (const Panel* panel : path) {
+            visible &= panel->is_active();
         }
-        return true;
+        return visible;
+    }
+
+    // Sets `path` from the parent links; the tree's shape changes only when a scene is
+    // built or a kept node leaves it.
+    void index_path() {
+        path.clear();
+        for (const Node* n = this; n != nullptr; n = n->parent) {
+            path.push_back(n);
+        }
     }
 
     std::string id;
@@ -53,6 +64,7 @@ struct Node final : Panel {
     std::vector<Node*> children;
     std::vector<ControllerRecord*> controllers;
     std::optional<Button> button;
+    std::vector<const Panel*> path;
 };
 
 }  // namespace formulary

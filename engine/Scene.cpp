@@ -18,6 +18,7 @@ ControllerRecord* Scene::find_controller(std::string_view id) const {
 Node& Scene::add_node(std::unique_ptr<Node> node) {
     Node& added = *nodes_.emplace_back(std::move(node));
     nodes_by_id_.emplace(added.id, &added);
+    added.index_path();
     return added;
 }
 
@@ -49,6 +50,9 @@ std::unique_ptr<Scene> Scene::detach(Node& subtree) {
     if (subtree.parent != nullptr) {
         std::erase(subtree.parent->children, &subtree);
         subtree.parent = nullptr;
+    }
+    for (const auto& node : kept->nodes()) {
+        node->index_path();
     }
     return kept;
 }

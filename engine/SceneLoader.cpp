@@ -320,8 +320,9 @@ private:
         if (id != nullptr && scene_->find_node(node_id) != nullptr) {
             problem(path + "/id", "duplicate node id \"" + node_id + "\"");
         }
-        Node& built = scene_->add_node(std::make_unique<Node>(node_id, active));
-        built.parent = parent;
+        auto made = std::make_unique<Node>(node_id, active);
+        made->parent = parent;
+        Node& built = scene_->add_node(std::move(made));
         if (parent != nullptr) {
             parent->children.push_back(&built);
         }
@@ -490,7 +491,7 @@ private:
                                    case_hint(handler_name, known));
             return;
         }
-        button.on_press.push_back({target, handler, controller_id});
+        button.on_press.push_back({target, handler->call, handler, controller_id});
     }
 
     static constexpr std::size_t max_problems = 100;

@@ -7,6 +7,11 @@ namespace formulary {
 
 // A controller's non-owning reference to a panel of the screen tree, or nothing. The scene
 // binds it at load time; the app's code never assigns one.
+class PanelRef;
+
+// Kept out of line, so that a step compiles to a test and a store.
+[[noreturn, gnu::cold]] void raise_unbound(const PanelRef& reference);
+
 class PanelRef {
 public:
     PanelRef() = default;
@@ -16,8 +21,8 @@ public:
     // The one thing the app does to a panel. An unbound reference raises instead of
     // dereferencing null, so the engine can contain the failure at this step.
     void set_active(bool active) const {
-        if (panel_ == nullptr) {
-            throw NullReferenceError(*this);
+        if (panel_ == nullptr) [[unlikely]] {
+            raise_unbound(*this);
         }
         panel_->set_active(active);
     }
