@@ -73,12 +73,12 @@ def math_spans(cell: str) -> list[str]:
 _GROUPED = re.compile(r"\d{1,3}(?:\\,\d{3})*(?:\.(?:\d{3}\\,)*\d{1,3})?")
 _NUMBER = re.compile(r"\d(?:\d|\\,(?=\d)|\.(?=\d))*")
 _TOKEN = re.compile(
-    r"(?P<num>\d(?:\d|\\,(?=\d)|\.(?=\d))*)"
+    rf"(?P<num>{_NUMBER.pattern})"
     r"|(?P<var>[A-Za-z]_\{?\\mathrm\{[A-Za-z]+\}\}?)"
     r"|(?P<const>\\pi|\\mathrm\{e\})"
-    r"|(?P<func>\\[td]?frac|\\sqrt|\\ln|\\lg)"
+    r"|(?P<func>\\[td]?frac|\\sqrt|\\ln)"
     r"|(?P<op>\\times|\\cdot|[-+/^(){}])"
-    r"|(?P<skip>\\[,;!: ]|\\left|\\right|\s+)"
+    r"|(?P<skip>\\[,; ]|\s+)"
 )
 
 
@@ -106,7 +106,7 @@ def _tokens(text: str) -> list[tuple[str, str]]:
 
 class _Evaluator:
     """Recursive descent over the arithmetic that sheets write: numbers, pi, e, variables,
-    + - \\times \\cdot /, implicit products, powers, \\frac, \\sqrt, \\ln and \\lg."""
+    + - \\times \\cdot /, implicit products, powers, \\frac, \\sqrt and \\ln."""
 
     def __init__(self, text: str, names: dict[str, float]) -> None:
         self.text, self.names = text, names
@@ -178,7 +178,7 @@ class _Evaluator:
             if text.endswith("frac"):
                 return self.factor() / self.factor()
             argument = self.factor()
-            return {r"\sqrt": math.sqrt, r"\ln": math.log, r"\lg": math.log10}[text](argument)
+            return {r"\sqrt": math.sqrt, r"\ln": math.log}[text](argument)
         if text in ("(", "{"):
             value = self.sum()
             self.take(")" if text == "(" else "}")
@@ -219,16 +219,19 @@ def quantity(term: str) -> tuple[str, str]:
     return match.group(1), match.group(2)
 
 
+EXACT = 1e-14
+
+
 def assert_value(
     case, written: str, approximate: bool, reference: float, what: str, absolute: float = 0.0
 ) -> None:
-    """Checks a written number against a reference value: to 1e-12 relative when it is exact,
-    to half a unit of its last digit more when it is rounded. `absolute` allows for rounding
-    in a reference that should be zero."""
+    """Checks a written number against a reference value: an exact one to 1e-14 relative,
+    which GNU units' 15 digits allow and which still tells apart a wrong 13th digit, and a
+    rounded one to half a unit of its last digit more. `absolute` allows for rounding in a
+    reference that should be zero."""
     value = evaluate(written)
-    allowed = 1e-12 * max(abs(value), abs(reference)) + absolute
+    allowed = EXACT * max(abs(value), abs(reference)) + absolute
     if approximate:
         allowed += half_last_digit(written)
-    case.assertLessEqual(
-        abs(value - reference), allowed, f"{what}: sheet {written!r} = {value!r}, expected {reference!r}"
-    )
+    message = f"{what}: sheet {written!r} = {value!r}, expected {reference!r}"
+    case.assertLessEqual(abs(value - reference), allowed, message)

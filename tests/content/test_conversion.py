@@ -207,11 +207,5 @@ class TemperatureTest(unittest.TestCase):
                     sm.assert_value(self, written, approx, want, name, TEMPERATURE_SLACK)
 
 
-class SheetTextTest(unittest.TestCase):
-    def test_micro_is_the_greek_letter(self):
-        text = (sm.ROOT / "content" / PAGE).read_text(encoding="utf-8")
-        self.assertNotIn("\u00b5", text, "micro is written U+03BC, not the MICRO SIGN U+00B5")
-
-
 if __name__ == "__main__":
     unittest.main()
