@@ -13,7 +13,7 @@ Engine::Engine(LogSink& log) : log_(log), scene_(std::make_unique<Scene>()) {}
 Engine::~Engine() = default;
 
 template <class F>
-void Engine::for_each_controller(F&& visit) {
+void Engine::for_each_controller(F&& visit) const {
     for (const auto& kept : kept_) {
         for (const auto& record : kept->controllers()) {
             visit(*record);
@@ -68,6 +68,27 @@ void Engine::load(std::unique_ptr<Scene> scene) {
         }
     }
     scene_ = std::move(scene);
+}
+
+Engine::State Engine::snapshot() const {
+    State state;
+    for_each_node([&](const Node& node) { state.flags.push_back(node.is_active()); });
+    for_each_controller(
+        [&](const ControllerRecord& record) { state.started.push_back(record.started); });
+    return state;
+}
+
+void Engine::restore(const State& state) {
+    std::size_t i = 0;
+    for_each_node([&](Node& node) {
+        node.set_active(i < state.flags.size() && state.flags[i]);
+        ++i;
+    });
+    std::size_t j = 0;
+    for_each_controller([&](ControllerRecord& record) {
+        record.started = j < state.started.size() && state.started[j];
+        ++j;
+    });
 }
 
 Node* Engine::find_node(std::string_view id) const {

@@ -53,6 +53,18 @@ public:
         }
     }
 
+    // Everything that running the scene changes: every node's flag and whether each
+    // controller has started, in the order of for_each_node. Restoring a snapshot taken
+    // of the same scenes puts the scene back in that state; the scene tools use it to
+    // search the states a user can reach.
+    struct State {
+        std::vector<bool> flags;
+        std::vector<bool> started;
+        bool operator==(const State&) const = default;
+    };
+    State snapshot() const;
+    void restore(const State& state);
+
     // Looks in the current scene first, then in the kept ones, newest first.
     Node* find_node(std::string_view id) const;
 
@@ -62,7 +74,7 @@ public:
 
 private:
     template <class F>
-    void for_each_controller(F&& visit);
+    void for_each_controller(F&& visit) const;
     void run_start_hooks();
     void report(const ControllerRecord& record, std::string_view hook, std::string_view what);
     void report_failure(const ControllerRecord& record, std::string_view hook);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Content.h"
 #include "framework/ControllerClass.h"
 #include "framework/Panel.h"
 
@@ -60,6 +61,12 @@ struct Node final : Panel {
     }
 
     std::string id;
+    NodeKind kind = NodeKind::Group;
+    std::string title;
+    std::vector<Block> content;
+    // A base screen lies beneath the others by design (the home menu under an open
+    // category): it is not left over when another screen covers it.
+    bool base = false;
     Node* parent = nullptr;
     std::vector<Node*> children;
     std::vector<ControllerRecord*> controllers;

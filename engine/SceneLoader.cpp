@@ -10,6 +10,7 @@
 #include "engine/SceneLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +27,19 @@ using json = nlohmann::json;
 
 // The keys each kind of object may hold; any other key is refused, so a typo is caught.
 constexpr std::string_view scene_keys[] = {"root"};
-constexpr std::string_view node_keys[] = {"id", "active", "controllers", "button", "children"};
+constexpr std::string_view node_keys[] = {"id",      "active",      "kind",   "title",   "base",
+                                          "content", "controllers", "button", "children"};
 constexpr std::string_view controller_keys[] = {"id", "class", "refs", "values"};
 constexpr std::string_view button_keys[] = {"label", "onPress"};
+
+constexpr std::array kinds = {NodeKind::Group, NodeKind::Screen, NodeKind::Page, NodeKind::Bar,
+                              NodeKind::List,  NodeKind::Button, NodeKind::Text};
+const std::array<std::pair<std::string_view, Block::Type>, 4> text_blocks = {{
+    {"heading", Block::Type::Heading},
+    {"text", Block::Type::Text},
+    {"formula", Block::Type::Formula},
+    {"note", Block::Type::Note},
+}};
 
 // Raised by the parse callback to stop the parser at a limit or a duplicate key.
 struct ParseRefusal {
@@ -326,6 +337,7 @@ private:
         if (parent != nullptr) {
             parent->children.push_back(&built);
         }
+        layout(spec, built, path);
         if (const json* list = member(spec, "controllers")) {
             controllers(*list, built, path + "/controllers");
         }
@@ -342,6 +354,115 @@ private:
                 }
             }
         }
+    }
+
+    void layout(const json& spec, Node& node, const std::string& path) {
+        if (member(spec, "button") != nullptr) {
+            node.kind = NodeKind::Button;
+        }
+        if (const json* kind = member(spec, "kind")) {
+            if (expect(*kind, json::value_t::string, path + "/kind", "\"kind\"")) {
+                const std::string& name = kind->get_ref<const std::string&>();
+                auto found = std::find_if(kinds.begin(), kinds.end(),
+                                          [&](NodeKind k) { return kind_name(k) == name; });
+                if (found == kinds.end()) {
+                    problem(path + "/kind", "unknown kind \"" + name +
+                                                "\" (one of group, screen, page, bar, list, "
+                                                "button, text)");
+                } else if ((*found == NodeKind::Button) != (member(spec, "button") != nullptr)) {
+                    problem(path + "/kind",
+                            "a node is of kind \"button\" exactly when it has "
+                            "a \"button\"");
+                } else {
+                    node.kind = *found;
+                }
+            }
+        }
+        if (const json* title = member(spec, "title")) {
+            if (expect(*title, json::value_t::string, path + "/title", "\"title\"")) {
+                node.title = title->get<std::string>();
+            }
+        }
+        if (const json* base = member(spec, "base")) {
+            if (expect(*base, json::value_t::boolean, path + "/base", "\"base\"")) {
+                node.base = base->get<bool>();
+            }
+        }
+        if (const json* content = member(spec, "content")) {
+            if (expect(*content, json::value_t::array, path + "/content", "\"content\"")) {
+                for (std::size_t i = 0; i < content->size(); ++i) {
+                    block((*content)[i], node, path + "/content/" + std::to_string(i));
+                }
+            }
+        }
+    }
+
+    // A block is an object of one key: its type.
+    void block(const json& spec, Node& node, const std::string& at) {
+        if (!expect(spec, json::value_t::object, at, "a content block")) {
+            return;
+        }
+        if (spec.size() != 1) {
+            problem(at, "a content block has exactly one key, its type");
+            return;
+        }
+        const auto& [type_name, value] = *spec.items().begin();
+        std::string value_at = at + "/" + pointer_escape(type_name);
+        Block made;
+        auto text_type = std::find_if(text_blocks.begin(), text_blocks.end(),
+                                      [&](const auto& t) { return t.first == type_name; });
+        if (text_type != text_blocks.end()) {
+            if (!expect(value, json::value_t::string, value_at, "a " + type_name + " block")) {
+                return;
+            }
+            made.type = text_type->second;
+            made.text = value.get<std::string>();
+        } else if (type_name == "table" || type_name == "legend") {
+            made.type = type_name == "table" ? Block::Type::Table : Block::Type::Legend;
+            if (!rows(value, made, value_at)) {
+                return;
+            }
+        } else {
+            problem(value_at, "unknown content block \"" + type_name +
+                                  "\" (one of heading, text, formula, table, legend, note)");
+            return;
+        }
+        node.content.push_back(std::move(made));
+    }
+
+    // Rows of cells, all as long as the first; a legend's rows have three cells.
+    bool rows(const json& value, Block& block, const std::string& at) {
+        if (!expect(value, json::value_t::array, at, "its rows") || value.empty()) {
+            if (value.is_array()) {
+                problem(at, "a table or legend needs at least one row");
+            }
+            return false;
+        }
+        for (std::size_t r = 0; r < value.size(); ++r) {
+            const json& row = value[r];
+            std::string row_at = at + "/" + std::to_string(r);
+            if (!expect(row, json::value_t::array, row_at, "a row")) {
+                return false;
+            }
+            std::vector<std::string> cells;
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (!expect(row[c], json::value_t::string, row_at + "/" + std::to_string(c),
+                            "a cell")) {
+                    return false;
+                }
+                cells.push_back(row[c].get<std::string>());
+            }
+            std::size_t width = block.type == Block::Type::Legend ? 3
+                                : block.rows.empty()              ? cells.size()
+                                                                  : block.rows[0].size();
+            if (cells.size() != width || cells.empty()) {
+                problem(row_at, "a row of " + std::to_string(cells.size()) + " cells, not " +
+                                    std::to_string(width));
+                return false;
+            }
+            block.rows.push_back(std::move(cells));
+        }
+        return true;
     }
 
     void controllers(const json& list, Node& owner, const std::string& path) {
