@@ -69,6 +69,7 @@ const ControllerClass admob_mannager::binding{
     .name = "admob_mannager",
     .handlers = ad_manager_handlers,
     .texts = ad_manager_texts,
+    .start_hook = StartHook::Declared,
     .create = binding_detail::create<admob_mannager>,
 };
 

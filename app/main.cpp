@@ -1,32 +1,144 @@
-// formulary: the app's command line. Subcommands run the tools for scene authors.
+// formulary: the app, and the tools for scene authors.
+//
+//   formulary [SCENE.json]            the app in the terminal (the shipped scene by default)
+//   formulary drive SCENE.json        a scene run headless, driven by commands on stdin
+//   formulary check [SCENE.json]      every problem of a scene, with where it is
+//   formulary explore [SCENE.json]    every state a user can reach, and what is wrong there
+//   formulary build-scene CONTENT OUT the shipped scene, built from the sheet files
 
 #include <CLI/CLI.hpp>
+#include <fstream>
 #include <iostream>
 
+#include "adplugin/ScriptedAdPlugin.h"
 #include "app/Driver.h"
 #include "engine/SceneLoader.h"
+#include "explore/Exploration.h"
+#include "explore/SceneCheck.h"
 #include "registry/AppClasses.h"
+#include "scenegen/AppScene.h"
+
+#ifndef FORMULARY_SHIPPED_SCENE
+#define FORMULARY_SHIPPED_SCENE "formulary.json"
+#endif
+#ifndef FORMULARY_FORMULA_CHECKER
+#define FORMULARY_FORMULA_CHECKER ""
+#endif
 
 namespace {
 
 using namespace formulary;
 
-int drive(const std::string& scene_path) {
-    auto loaded = load_scene_file(scene_path, app_classes());
+std::size_t max_explored_states = 500'000;
+
+void print_problems(const std::vector<Diagnostic>& problems) {
+    for (const Diagnostic& problem : problems) {
+        std::cerr << "error: " << problem.to_string() << '\n';
+    }
+}
+
+// Loads a scene and runs its start-up, up to and including the first frame.
+std::unique_ptr<Scene> load_or_report(const std::string& path) {
+    auto loaded = load_scene_file(path, app_classes());
     if (!loaded.ok()) {
-        for (const Diagnostic& problem : loaded.problems()) {
-            std::cerr << "error: " << problem.to_string() << '\n';
-        }
+        print_problems(loaded.problems());
+        return nullptr;
+    }
+    return std::move(loaded.value());
+}
+
+int drive(const std::string& scene_path) {
+    auto scene = load_or_report(scene_path);
+    if (!scene) {
         return 2;
     }
     ScriptedAdPlugin ads;
     connect_ad_plugin(&ads);
     BufferLog log;
     Engine engine(log);
-    engine.load(std::move(loaded.value()));
+    engine.load(std::move(scene));
     engine.frame();
     Driver driver(engine, log, app_classes(), ads, std::cout);
     driver.run(std::cin);
+    return 0;
+}
+
+// The advertising plug-in of the scene tools: nothing is ever ready, nothing is shown.
+class QuietAdPlugin final : public AdPlugin {
+public:
+    void initialize(const std::string&, const std::string&) override {}
+    void place_banner(int, int, AdPosition, int, const std::string&) override {}
+    void request_interstitial() override {}
+    bool interstitial_ready() override { return false; }
+    void present_interstitial() override {}
+};
+
+int explore(const std::string& scene_path) {
+    auto scene = load_or_report(scene_path);
+    if (!scene) {
+        return 2;
+    }
+    QuietAdPlugin ads;
+    connect_ad_plugin(&ads);
+    BufferLog log;
+    Engine engine(log);
+    engine.load(std::move(scene));
+    engine.frame();
+    ExplorationReport report = explore_scene(engine, log, max_explored_states);
+    for (const Finding& finding : report.findings) {
+        std::cout << "finding: " << describe(finding) << '\n';
+    }
+    std::cout << "explored " << report.states << " states and " << report.presses << " presses"
+              << (report.complete ? "" : " (stopped at the bound on states)") << "; "
+              << report.findings.size() << " findings\n";
+    return report.findings.empty() && report.complete ? 0 : 1;
+}
+
+int check(const std::string& scene_path) {
+    auto scene = load_or_report(scene_path);
+    if (!scene) {
+        return 2;
+    }
+    QuietAdPlugin ads;
+    connect_ad_plugin(&ads);
+    BufferLog log;
+    Engine engine(log);
+    engine.load(std::move(scene));
+    engine.frame();
+    FormulaChecker formulas;
+    if (std::string checker = FORMULARY_FORMULA_CHECKER; !checker.empty()) {
+        formulas.command = {"node", checker};
+    }
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+    for (const CheckProblem& problem : check_scene(engine, log, formulas, max_explored_states)) {
+        bool error = problem.severity == CheckProblem::Severity::Error;
+        (error ? errors : warnings)++;
+        std::cout << (error ? "error: " : "warning: ") << problem.where << ": " << problem.what
+                  << '\n';
+    }
+    std::cout << scene_path << ": " << errors << " errors, " << warnings << " warnings\n";
+    return errors == 0 ? 0 : 1;
+}
+
+int build_scene(const std::string& content_dir, const std::string& out_path) {
+    auto built = build_app_scene(content_dir, app_classes());
+    if (!built.ok()) {
+        print_problems(built.problems());
+        return 2;
+    }
+    // Refuse to ship a scene the engine would not load.
+    auto loaded = load_scene(built.value(), app_classes());
+    if (!loaded.ok()) {
+        print_problems(loaded.problems());
+        return 2;
+    }
+    std::string temporary = out_path + ".partial";
+    std::ofstream(temporary, std::ios::binary) << built.value() << '\n';
+    if (std::rename(temporary.c_str(), out_path.c_str()) != 0) {
+        std::cerr << "error: cannot write " << out_path << '\n';
+        return 2;
+    }
     return 0;
 }
 
@@ -34,16 +146,40 @@ int drive(const std::string& scene_path) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Formulary: formula sheets of mathematics, physics and chemistry"};
-    app.require_subcommand(1);
+    std::string scene_path = FORMULARY_SHIPPED_SCENE;
 
-    std::string scene_path;
     CLI::App* drive_command =
         app.add_subcommand("drive", "Run a scene headless, driven by commands on standard input");
     drive_command->add_option("scene", scene_path, "The scene file")->required();
+
+    CLI::App* check_command = app.add_subcommand("check", "List every problem of a scene");
+    check_command->add_option("scene", scene_path, "The scene file (default: the shipped one)");
+
+    CLI::App* explore_command =
+        app.add_subcommand("explore", "Press every button in every reachable state");
+    explore_command->add_option("scene", scene_path, "The scene file (default: the shipped one)");
+    explore_command->add_option("--max-states", max_explored_states, "The bound on states");
+
+    std::string content_dir;
+    std::string out_path;
+    CLI::App* build_command =
+        app.add_subcommand("build-scene", "Build the shipped scene from its sheet files");
+    build_command->add_option("content", content_dir, "The content folder")->required();
+    build_command->add_option("out", out_path, "The scene file to write")->required();
 
     CLI11_PARSE(app, argc, argv);
     if (drive_command->parsed()) {
         return drive(scene_path);
     }
+    if (check_command->parsed()) {
+        return check(scene_path);
+    }
+    if (explore_command->parsed()) {
+        return explore(scene_path);
+    }
+    if (build_command->parsed()) {
+        return build_scene(content_dir, out_path);
+    }
+    std::cout << app.help();
     return 0;
 }

@@ -70,6 +70,7 @@ const ControllerClass Mathematics::binding{
     .name = "Mathematics",
     .references = mathematics_references,
     .handlers = mathematics_handlers,
+    .start_hook = StartHook::Declared,
     .create = binding_detail::create<Mathematics>,
 };
 

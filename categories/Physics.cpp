@@ -55,6 +55,7 @@ const ControllerClass Physics::binding{
     .name = "Physics",
     .references = physics_references,
     .handlers = physics_handlers,
+    .start_hook = StartHook::Declared,
     .create = binding_detail::create<Physics>,
 };
 

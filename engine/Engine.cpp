@@ -86,8 +86,10 @@ void Engine::restore(const State& state) {
     });
     std::size_t j = 0;
     for_each_controller([&](ControllerRecord& record) {
-        record.started = j < state.started.size() && state.started[j];
-        ++j;
+        if (record.type->start_hook == StartHook::Declared) {
+            record.started = j < state.started.size() && state.started[j];
+            ++j;
+        }
     });
 }
 

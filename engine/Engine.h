@@ -54,7 +54,7 @@ public:
     }
 
     // Everything that running the scene changes: every node's flag and whether each
-    // controller has started, in the order of for_each_node. Restoring a snapshot taken
+    // controller with a start hook of its own has started, in the order of for_each_node. Restoring a snapshot taken
     // of the same scenes puts the scene back in that state; the scene tools use it to
     // search the states a user can reach.
     struct State {

@@ -81,10 +81,11 @@ public:
             }
             case json::parse_event_t::key: {
                 const std::string& key = parsed.get_ref<const std::string&>();
-                check_length(key);
+                check_length(key, container().empty() ? "/" : container());
                 Frame& top = stack_.back();
                 if (!top.keys.insert(key).second) {
-                    refuse(pointer() + "/" + pointer_escape(key), "duplicate key \"" + key + "\"");
+                    refuse(container() + "/" + pointer_escape(key),
+                           "duplicate key \"" + key + "\"");
                 }
                 top.key = key;
                 break;
@@ -92,7 +93,7 @@ public:
             case json::parse_event_t::value:
                 element_begins();
                 if (parsed.is_string()) {
-                    check_length(parsed.get_ref<const std::string&>());
+                    check_length(parsed.get_ref<const std::string&>(), pointer());
                 }
                 break;
             case json::parse_event_t::object_end:
@@ -117,30 +118,43 @@ private:
         }
     }
 
-    void check_length(const std::string& text) const {
+    void check_length(const std::string& text, std::string where) const {
         if (text.size() > limits_.max_string_bytes) {
-            refuse(pointer(), "a string of " + std::to_string(text.size()) +
-                                  " bytes, more than the limit of " +
-                                  std::to_string(limits_.max_string_bytes));
+            refuse(std::move(where), "a string of " + std::to_string(text.size()) +
+                                         " bytes, more than the limit of " +
+                                         std::to_string(limits_.max_string_bytes));
         }
     }
 
+    // The element the parser is at: each open container's current member or index.
     std::string pointer() const {
         std::string out;
         for (const Frame& frame : stack_) {
-            if (&frame == &stack_.back()) {
-                break;
-            }
             out += "/";
             out += frame.is_array ? std::to_string(frame.index) : pointer_escape(frame.key);
-        }
-        if (!stack_.empty() && stack_.back().is_array &&
-            stack_.back().index != static_cast<std::size_t>(-1)) {
-            out += "/" + std::to_string(stack_.back().index);
         }
         return out.empty() ? "/" : out;
     }
 
+    // The container the parser is in, for problems of its keys.
+    std::string container() const {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < stack_.size(); ++i) {
+            out += "/";
+            out += stack_[i].is_array ? std::to_string(stack_[i].index)
+                                      : pointer_escape(stack_[i].key);
+        }
+        return out;
+    }
+
+public:
+    // Where a number the parser could not hold was: the element after the last one seen.
+    std::string pending_pointer() {
+        element_begins();
+        return pointer();
+    }
+
+private:
     [[noreturn]] static void refuse(std::string where, std::string what) {
         throw ParseRefusal{{std::move(where), std::move(what)}};
     }
@@ -228,10 +242,8 @@ public:
                 problem("/", "the scene has no \"root\" node");
             }
         }
-        if (problems_.empty()) {
-            bind_controllers();
-            bind_buttons();
-        }
+        bind_controllers();
+        bind_buttons();
         if (!problems_.empty()) {
             return std::move(problems_);
         }
@@ -406,7 +418,8 @@ private:
             problem(at, "a content block has exactly one key, its type");
             return;
         }
-        const auto& [type_name, value] = *spec.items().begin();
+        const std::string& type_name = spec.begin().key();
+        const json& value = spec.begin().value();
         std::string value_at = at + "/" + pointer_escape(type_name);
         Block made;
         auto text_type = std::find_if(text_blocks.begin(), text_blocks.end(),
@@ -635,13 +648,20 @@ Result<std::unique_ptr<Scene>> load_scene(std::string_view text, const ClassRegi
                                                 std::to_string(limits.max_bytes)}};
     }
     json document;
+    ParseTracker tracker(limits);
     try {
-        ParseTracker tracker(limits);
         document = json::parse(text.begin(), text.end(), std::ref(tracker));
     } catch (const ParseRefusal& refusal) {
         return std::vector<Diagnostic>{refusal.problem};
     } catch (const json::parse_error& error) {
         return std::vector<Diagnostic>{{line_and_column(text, error.byte), parse_reason(error)}};
+    } catch (const json::out_of_range& error) {
+        std::string message = error.what();
+        return std::vector<Diagnostic>{
+            {tracker.pending_pointer(), message.substr(message.find("] ") + 2)}};
+    } catch (const json::exception& error) {
+        // Any other refusal of the parser's: still a problem of the input, never a crash.
+        return std::vector<Diagnostic>{{tracker.pending_pointer(), error.what()}};
     }
     return Builder(classes, limits).build(document);
 }

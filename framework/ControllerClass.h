@@ -33,6 +33,9 @@ struct HandlerEntry {
     Handler call;
 };
 
+// Whether the class gives its start hook or frame hook a body. A hook without one changes
+// nothing, so whether it has run is no part of the scene's state.
+enum class StartHook { None, Declared };
 enum class FrameHook { None, Declared };
 
 struct ControllerClass {
@@ -40,6 +43,7 @@ struct ControllerClass {
     std::span<const ReferenceField> references = {};
     std::span<const HandlerEntry> handlers = {};
     std::span<const TextField> texts = {};
+    StartHook start_hook = StartHook::None;
     FrameHook frame_hook = FrameHook::None;
     std::unique_ptr<ScreenController> (*create)() = nullptr;
 

@@ -38,6 +38,7 @@ const ControllerClass HomeMenu::binding{
     .name = "HomeMenu",
     .references = menu_references<HomeMenu>,
     .handlers = menu_handlers<HomeMenu>,
+    .start_hook = StartHook::Declared,
     .create = binding_detail::create<HomeMenu>,
 };
 

@@ -73,4 +73,9 @@ private:
 using HomeMenu = CategoryMenu<MenuStart::ShowsHomeMenu>;
 using MathematicsScroller = CategoryMenu<MenuStart::DoesNothing>;
 
+template <>
+const ControllerClass HomeMenu::binding;
+template <>
+const ControllerClass MathematicsScroller::binding;
+
 }  // namespace formulary

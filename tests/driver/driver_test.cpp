@@ -54,6 +54,7 @@ constexpr const char* late_start_scene = R"({"root": {"id": "app", "children": [
      "controllers": [{"id": "return", "class": "General",
                       "refs": {"HomePannel": "home", "MainMenu": "spare"}}]}]}})";
 
+// In `script` and `out`, $DIR stands for the directory that holds scene.json.
 struct Drive {
     const char* name;
     std::optional<std::string> scene;  // none: the scene file does not exist
@@ -65,6 +66,13 @@ struct Drive {
 
 void PrintTo(const Drive& drive, std::ostream* out) {
     *out << drive.name;
+}
+
+std::string with_dir(std::string text, const fs::path& dir) {
+    for (std::size_t at = text.find("$DIR"); at != std::string::npos; at = text.find("$DIR")) {
+        text.replace(at, 4, dir.string());
+    }
+    return text;
 }
 
 std::string read_file(const fs::path& path) {
@@ -91,7 +99,7 @@ TEST_P(DriverRun, AnswersTheScript) {
     if (drive.scene) {
         std::ofstream(dir_ / "scene.json") << *drive.scene;
     }
-    std::ofstream(dir_ / "script") << drive.script;
+    std::ofstream(dir_ / "script") << with_dir(drive.script, dir_);
     std::string command = "'" FORMULARY_APP "' drive '" + (dir_ / "scene.json").string() + "' < '" +
                           (dir_ / "script").string() + "' > '" + (dir_ / "out").string() +
                           "' 2> '" + (dir_ / "err").string() + "'";
@@ -101,7 +109,7 @@ TEST_P(DriverRun, AnswersTheScript) {
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     std::string err = read_file(dir_ / "err");
     EXPECT_EQ(WEXITSTATUS(status), drive.status) << err;
-    EXPECT_EQ(read_file(dir_ / "out"), drive.out);
+    EXPECT_EQ(read_file(dir_ / "out"), with_dir(drive.out, dir_));
     if (drive.err.empty()) {
         EXPECT_EQ(err, "");
     } else {
@@ -137,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
               "press back\nlog\nframe\nlog\n",
               "error: HomeMenu.OnStart on \"menu\": NullReferenceError: reference "
               "\"HomeMenuPannel\" is not bound\n"},
+        Drive{"LoadReplacesTheSceneOrKeepsItWhenRefused", return_scene,
+              "press back\nload $DIR/scene.json\nflags\npress back\nload $DIR/none.json\nflags\n",
+              "app 1\nmenu 1\nback 1\nhome 0\nhome-go 1\n"
+              "error: $DIR/none.json: cannot open the file\n"
+              "app 1\nmenu 0\nback 1\nhome 1\nhome-go 1\n"},
         Drive{"CommentsAndBlankLinesAreSkipped", start_scene,
               "# a comment\n\n   \n  # an indented one\r\nframe\r\n\nflags",
               "app 1\nhome 1\nbar 0\n"},

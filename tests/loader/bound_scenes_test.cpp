@@ -78,7 +78,7 @@ TEST(BoundScene, ButtonPairsKeepTheirOrderAndCallTheirHandlers) {
         EXPECT_EQ(pair.target, scene->find_controller(expected[i].first)) << i;
         EXPECT_EQ(pair.target_id, expected[i].first) << i;
         EXPECT_EQ(pair.handler->name, expected[i].second) << i;
-        pair.handler->call(*pair.target->instance);
+        pair.call(*pair.target->instance);
     }
     EXPECT_EQ(probe(*scene, "late").ran, "Back;Four_Btn;");
     EXPECT_EQ(probe(*scene, "early").ran, "Four_Btn;");
@@ -131,7 +131,7 @@ TEST(BoundScene, TheShippedHomeSceneLoads) {
     EXPECT_EQ(scene.root()->id, "app");
     const ControllerRecord* menu = scene.find_controller("home-menu");
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->type, &HomeMenu::binding);
+    ASSERT_EQ(menu->type->name, "HomeMenu");
     EXPECT_EQ(static_cast<HomeMenu&>(*menu->instance).MathematicsPannel.target(),
               scene.find_node("mathematics"));
 }

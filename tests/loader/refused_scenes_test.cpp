@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     Text, RefusedScene,
     ::testing::Values(
         Refused{"Empty", "", "line 1, column 1", "unexpected end of input"},
+        // The end of input is one past the last byte.
         Refused{"Truncated", R"({"root": {"id": "app")", "line 1, column 22",
                 "unexpected end of input"},
         Refused{"TrailingComma", R"({"root": {"id": "app",}})", "line 1, column 23",
@@ -76,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid literal"},
         Refused{"TextAfterTheScene", R"({"root": {"id": "app"}} {})", "line 1, column 25",
                 "expected end of input"},
+        // 0xE9 opens a three-byte sequence; the quote after it is where it goes wrong.
         Refused{"Latin1Byte", "{\"root\": {\"id\": \"caf\xe9\"}}", "line 1, column 22",
                 "ill-formed UTF-8"},
         Refused{"OverlongUtf8", "{\"root\": {\"id\": \"\xc0\xaf\"}}", "line 1, column 18",

@@ -1,0 +1,192 @@
+#include "scenegen/SheetReader.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace formulary {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    std::size_t start = s.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    std::size_t end = s.find_last_not_of(" \t\r");
+    return s.substr(start, end - start + 1);
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+bool is_rule(const std::vector<std::string>& cells) {
+    for (const std::string& cell : cells) {
+        if (cell.empty() || cell.find_first_not_of("-: ") != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> split_cells(std::string_view row) {
+    std::string_view body = trim(row);
+    if (starts_with(body, "|")) {
+        body.remove_prefix(1);
+    }
+    if (body.size() >= 1 && body.back() == '|' &&
+        !(body.size() >= 2 && body[body.size() - 2] == '\\')) {
+        body.remove_suffix(1);
+    }
+    std::vector<std::string> cells;
+    std::string current;
+    bool in_math = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        char c = body[i];
+        if (c == '\\' && i + 1 < body.size()) {
+            current += body.substr(i, 2);
+            ++i;
+            continue;
+        }
+        if (c == '$') {
+            in_math = !in_math;
+        }
+        if (c == '|' && !in_math) {
+            cells.emplace_back(trim(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    cells.emplace_back(trim(current));
+    return cells;
+}
+
+Result<std::vector<SheetPage>> read_sheet(std::string_view text, const std::string& source) {
+    std::vector<SheetPage> pages;
+    std::vector<Diagnostic> problems;
+    Block* open = nullptr;  // the table, legend or paragraph that the next line may extend
+    bool in_formula = false;
+    int formula_line = 0;
+    std::string formula;
+    int number = 0;
+
+    auto where = [&](int line) { return source + ":" + std::to_string(line); };
+    auto page = [&]() -> SheetPage* {
+        if (pages.empty()) {
+            problems.push_back({where(number), "content before the first \"= \" page title"});
+            return nullptr;
+        }
+        return &pages.back();
+    };
+    auto add = [&](Block block) -> Block* {
+        SheetPage* p = page();
+        if (p == nullptr) {
+            return nullptr;
+        }
+        p->blocks.push_back(std::move(block));
+        return &p->blocks.back();
+    };
+
+    std::istringstream lines{std::string(text)};
+    std::string raw;
+    while (std::getline(lines, raw)) {
+        ++number;
+        std::string_view line = raw;
+        while (!line.empty() &&
+               (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.remove_suffix(1);
+        }
+        if (in_formula) {
+            if (trim(line) == "$$") {
+                in_formula = false;
+                add({Block::Type::Formula, formula, {}});
+            } else {
+                formula += formula.empty() ? "" : "\n";
+                formula += line;
+            }
+            continue;
+        }
+        if (starts_with(line, "%")) {
+            continue;
+        }
+        if (trim(line).empty()) {
+            open = nullptr;
+            continue;
+        }
+        if (starts_with(line, "== ")) {
+            open = nullptr;
+            add({Block::Type::Heading, std::string(trim(line.substr(3))), {}});
+        } else if (starts_with(line, "= ")) {
+            open = nullptr;
+            pages.push_back({std::string(trim(line.substr(2))), {}, number});
+        } else if (trim(line) == "$$") {
+            open = nullptr;
+            in_formula = true;
+            formula_line = number;
+            formula.clear();
+        } else if (starts_with(line, "$$ ")) {
+            open = nullptr;
+            add({Block::Type::Formula, std::string(trim(line.substr(3))), {}});
+        } else if (starts_with(line, "|")) {
+            std::vector<std::string> cells = split_cells(line);
+            if (open == nullptr || open->type != Block::Type::Table) {
+                open = add({Block::Type::Table, {}, {}});
+                if (open == nullptr) {
+                    continue;
+                }
+            } else if (open->rows.size() == 1 && is_rule(cells)) {
+                continue;
+            }
+            if (!open->rows.empty() && cells.size() != open->rows[0].size()) {
+                problems.push_back({where(number), "a row of " + std::to_string(cells.size()) +
+                                                       " cells under a header of " +
+                                                       std::to_string(open->rows[0].size())});
+                continue;
+            }
+            open->rows.push_back(std::move(cells));
+        } else if (starts_with(line, ":: ")) {
+            std::vector<std::string> cells = split_cells(line.substr(3));
+            if (cells.size() != 3) {
+                problems.push_back({where(number), "a legend row needs 3 cells, not " +
+                                                       std::to_string(cells.size())});
+                continue;
+            }
+            if (open == nullptr || open->type != Block::Type::Legend) {
+                open = add({Block::Type::Legend, {}, {}});
+                if (open == nullptr) {
+                    continue;
+                }
+            }
+            open->rows.push_back(std::move(cells));
+        } else if (starts_with(line, "> ")) {
+            open = nullptr;
+            add({Block::Type::Note, std::string(trim(line.substr(2))), {}});
+        } else if (open != nullptr && open->type == Block::Type::Text) {
+            open->text += " ";
+            open->text += trim(line);
+        } else {
+            open = add({Block::Type::Text, std::string(trim(line)), {}});
+        }
+    }
+    if (in_formula) {
+        problems.push_back({where(formula_line), "a formula opened with \"$$\" is never closed"});
+    }
+    if (!problems.empty()) {
+        return problems;
+    }
+    return pages;
+}
+
+Result<std::vector<SheetPage>> read_sheet_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::vector<Diagnostic>{{path, "cannot open the file"}};
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return read_sheet(text.str(), path);
+}
+
+}  // namespace formulary

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Content.h"
+#include "engine/Diagnostic.h"
+
+namespace formulary {
+
+// A page of a sheet file (docs/sheet-format.md): its title and its blocks.
+struct SheetPage {
+    std::string title;
+    std::vector<Block> blocks;
+    int line = 0;  // where its title stands
+};
+
+// Reads the text of a sheet file; `source` names it in problems ("content/algebra.sheet").
+Result<std::vector<SheetPage>> read_sheet(std::string_view text, const std::string& source);
+Result<std::vector<SheetPage>> read_sheet_file(const std::string& path);
+
+// Splits a table or legend row at '|' outside $...$ math.
+std::vector<std::string> split_cells(std::string_view row);
+
+}  // namespace formulary

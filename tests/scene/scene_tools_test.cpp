@@ -1,0 +1,144 @@
+// The explorer and the checker on small scenes that each hold one fault.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "adplugin/ScriptedAdPlugin.h"
+#include "engine/SceneLoader.h"
+#include "explore/Exploration.h"
+#include "explore/SceneCheck.h"
+#include "registry/AppClasses.h"
+
+namespace formulary {
+namespace {
+
+struct Loaded {
+    explicit Loaded(const std::string& scene) {
+        connect_ad_plugin(&ads);
+        auto loaded = load_scene(scene, app_classes());
+        if (!loaded.ok()) {
+            ADD_FAILURE() << loaded.problems().front().to_string();
+            return;
+        }
+        engine.load(std::move(loaded.value()));
+        engine.frame();
+    }
+    ~Loaded() { connect_ad_plugin(nullptr); }
+
+    ScriptedAdPlugin ads;
+    BufferLog log;
+    Engine engine{log};
+};
+
+// A home screen with a button that opens a page through General, and a way back.
+std::string scene_with(const std::string& page_children, const std::string& extra = "",
+                       const std::string& first = "") {
+    return R"({"root": {"id": "app", "controllers": [
+        {"id": "open", "class": "General", "refs": {"HomePannel": "page", "MainMenu": "none"}},
+        {"id": "close", "class": "General", "refs": {"HomePannel": "home", "MainMenu": "page"}}],
+      "children": [)" +
+           first + R"(
+        {"id": "home", "kind": "screen", "base": true, "title": "Home", "children": [
+          {"id": "go", "button": {"label": "Go", "onPress": [["open", "BackToHome"]]}}]},
+        {"id": "none", "active": false},
+        {"id": "page", "kind": "page", "title": "Page", "active": false,
+         "content": [{"text": "words"}], "children": [)" +
+           page_children + R"(]})" + extra + R"(]}})";
+}
+
+const std::string back = R"({"id": "back", "button": {"onPress": [["close", "BackToHome"]]}})";
+
+std::vector<std::string> findings(const std::string& scene) {
+    Loaded loaded(scene);
+    std::vector<std::string> out;
+    for (const Finding& f : explore_scene(loaded.engine, loaded.log, 1000).findings) {
+        out.push_back(f.what);
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+TEST(Explorer, FindsNothingWrongWithASoundScene) {
+    Loaded loaded(scene_with(back));
+    ExplorationReport report = explore_scene(loaded.engine, loaded.log, 1000);
+    EXPECT_TRUE(report.findings.empty()) << describe(report.findings.front());
+    EXPECT_EQ(report.states, 2u);
+    EXPECT_TRUE(report.complete);
+}
+
+TEST(Explorer, ReportsEachKindOfFault) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a page with no way back", scene_with(""), "home cannot be reached"},
+        {"a press that fails", scene_with(back + R"(, {"id": "bad", "button": {"onPress":
+             [["open-broken", "BackToHome"]]}, "controllers": [{"id": "open-broken",
+             "class": "General", "refs": {"HomePannel": "page"}}]})"),
+         "NullReferenceError"},
+        {"a page no path reaches", scene_with(back, R"(, {"id": "lost", "kind": "page",
+             "active": false})"),
+         "no path reaches the page \"lost\""},
+        {"two screens at once",
+         scene_with(back, "", R"({"id": "stale", "kind": "screen", "title": "Stale"},)"),
+         "two screens at once: \"page\" over \"stale\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(has(findings(c.scene), c.expected)) << c.name;
+    }
+}
+
+TEST(Checker, ListsEveryProblemWithWhereItIs) {
+    // Every reference but the bar's bound, so that handlers have effects to compare.
+    const std::string scene = R"({"root": {"id": "app", "controllers": [
+        {"id": "menu", "class": "HomeMenu", "refs": {"HomeMenuPannel": "home",
+          "MathematicsPannel": "c1", "ChemistryPannel": "c2", "PhysicsPannel": "c3",
+          "UniversalConstantsPannel": "c4", "GreekAlphabetsPannel": "c5",
+          "MeasurementUnitsPannel": "c6", "UnitConversionPannel": "c7",
+          "InternationSystemPrefixesPannel": "c8"}}],
+      "children": [{"id": "c1"}, {"id": "c2"}, {"id": "c3"}, {"id": "c4"}, {"id": "c5"},
+                   {"id": "c6"}, {"id": "c7"}, {"id": "c8"},
+        {"id": "home", "kind": "screen", "title": "Same", "children": [
+          {"id": "open", "button": {"onPress": [["menu", "MathematicsBtn"]]}}]},
+        {"id": "empty", "kind": "page", "title": "Same", "active": false, "children": [
+          {"id": "hidden-forever", "button": {"onPress": [["menu", "BackToHomeMenu"]]}}]},
+        {"id": "formulas", "kind": "text", "content": [
+          {"formula": "\\frac{a}{"}, {"text": "fine $x^2$ and broken $\\sqrt{$"}]}]}})";
+    Loaded loaded(scene);
+    FormulaChecker katex{{"node", FORMULARY_FORMULA_CHECKER}};
+    std::vector<std::string> lines;
+    for (const CheckProblem& p : check_scene(loaded.engine, loaded.log, katex, 1000)) {
+        lines.push_back(std::string(p.severity == CheckProblem::Severity::Error ? "E " : "W ") +
+                        p.where + ": " + p.what);
+    }
+    const char* expected[] = {
+        "E controller \"menu\" (HomeMenu) on \"app\": reference \"UpperScrollerMenuPannel\" is "
+        "unbound",
+        "E button \"hidden-forever\": can never be pressed",
+        "handler \"ChemistryBtn\" has no button",
+        "W node \"empty\": \"Same\" has no content yet",
+        "title \"Same\" is also the title of \"home\"",
+        "cannot render \"\\frac{a}{\"",
+        "cannot render \"\\sqrt{\"",
+    };
+    for (const char* e : expected) {
+        EXPECT_TRUE(has(lines, e)) << "missing: " << e;
+    }
+    EXPECT_FALSE(has(lines, "x^2"));
+    EXPECT_FALSE(has(lines, "\"BackToHomeMenu\" has no button")) << "it has one";
+}
+
+TEST(Checker, FindsInlineMath) {
+    EXPECT_EQ(inline_math(R"(a $x$ costs \$5, $\frac{1}{2}$)"),
+              (std::vector<std::string>{"x", "\\frac{1}{2}"}));
+}
+
+}  // namespace
+}  // namespace formulary
