@@ -54,6 +54,14 @@ constexpr const char* late_start_scene = R"({"root": {"id": "app", "children": [
      "controllers": [{"id": "return", "class": "General",
                       "refs": {"HomePannel": "home", "MainMenu": "spare"}}]}]}})";
 
+// The ad manager with its two units, and a button per ad handler.
+constexpr const char* ad_scene = R"({"root": {"id": "app", "children": [
+    {"id": "ads", "controllers": [{"id": "ad", "class": "admob_mannager",
+        "values": {"banner_id": "test-banner", "Instant_id": "test-interstitial"}}]},
+    {"id": "banner", "button": {"onPress": [["ad", "Showbanner"]]}},
+    {"id": "interstitial", "button": {"onPress": [["ad", "ShowInstantiate"]]}},
+    {"id": "video", "button": {"onPress": [["ad", "ShowVideo"]]}}]}})";
+
 // In `script` and `out`, $DIR stands for the directory that holds scene.json.
 struct Drive {
     const char* name;
@@ -170,6 +178,29 @@ INSTANTIATE_TEST_SUITE_P(
               2},
         Drive{"MalformedSceneIsRefused", R"({"root": {"id": "app")", "flags\n", "",
               "scene.json: line 1, column 22: ", 2},
+        Drive{"AdManagerInitialisesThenRequestsAtStartUp", ad_scene, "ads calls\nads calls\n",
+              "Initialize test-banner test-interstitial\nRequestInterstitial\n"},
+        Drive{"AdHandlersMakeTheirCallsReadyOrNot", ad_scene,
+              "ads calls\npress banner\npress interstitial\npress video\nads ready on\n"
+              "press interstitial\npress video\nads calls\n",
+              "Initialize test-banner test-interstitial\nRequestInterstitial\n"
+              "PlaceBanner 320 50 top-center 5 defaultBanner\n"
+              "RequestInterstitial\nInterstitialReady false\n"
+              "InterstitialReady false\n"
+              "RequestInterstitial\nInterstitialReady true\nPresentInterstitial\n"
+              "InterstitialReady true\nPresentInterstitial\n"},
+        Drive{"ASecondAdManagerReinitialisesAndTheFirstIsKept", ad_scene,
+              "ads calls\nload $DIR/scene.json\nads calls\nflags\n",
+              "Initialize test-banner test-interstitial\nRequestInterstitial\n"
+              "Initialize test-banner test-interstitial\nRequestInterstitial\n"
+              "ads 1\napp 1\nads 1\nbanner 1\ninterstitial 1\nvideo 1\n"},
+        Drive{"APlugInFailureIsLoggedOnceAndTheAppGoesOn", ad_scene,
+              "ads calls\nads ready on\nads fail InterstitialReady\npress video\nlog\n"
+              "press video\nads calls\n",
+              "Initialize test-banner test-interstitial\nRequestInterstitial\n"
+              "error: admob_mannager.ShowVideo on \"ad\": advertising plug-in: "
+              "InterstitialReady failed\n"
+              "InterstitialReady true\nInterstitialReady true\nPresentInterstitial\n"},
         Drive{"MissingSceneIsRefused", std::nullopt, "flags\n", "",
               "scene.json: cannot open the file\n", 2}),
     [](const auto& info) { return info.param.name; });
