@@ -303,8 +303,9 @@ private:
             problem(path, std::string(what) + " is missing its \"" + std::string(key) + "\"");
             return nullptr;
         }
-        if (!expect(*value, json::value_t::string, path + "/" + std::string(key),
-                    "\"" + std::string(key) + "\"")) {
+        std::string quoted = "\"";
+        quoted.append(key).append("\"");
+        if (!expect(*value, json::value_t::string, path + "/" + std::string(key), quoted)) {
             return nullptr;
         }
         return &value->get_ref<const std::string&>();
