@@ -1,0 +1,108 @@
+#include "typeset/Accents.h"
+
+#include <algorithm>
+
+#include "typeset/Canvas.h"
+
+namespace formulary::typeset {
+
+AccentForm accent_form(AccentKind kind) {
+    switch (kind) {
+        case AccentKind::Hat:
+            return {0x0302, true, false, "hat"};
+        case AccentKind::Check:
+            return {0x030C, true, false, "check"};
+        case AccentKind::Tilde:
+            return {0x0303, true, false, "tilde"};
+        case AccentKind::Acute:
+            return {0x0301, true, false, "acute"};
+        case AccentKind::Grave:
+            return {0x0300, true, false, "grave"};
+        case AccentKind::Dot:
+            return {0x0307, true, false, "dot"};
+        case AccentKind::Ddot:
+            return {0x0308, true, false, "ddot"};
+        case AccentKind::Breve:
+            return {0x0306, true, false, "breve"};
+        case AccentKind::Ring:
+            return {0x030A, true, false, "ring"};
+        case AccentKind::Bar:
+        case AccentKind::Overline:
+            return {0x0304, true, false, "bar"};
+        case AccentKind::Underline:
+            return {0x0332, true, true, "underline"};
+        // Combining arrows are drawn too faintly by most terminals to stand on their own:
+        // a drawing puts an arrow on the row above.
+        case AccentKind::Vec:
+        case AccentKind::OverRightArrow:
+            return {0x20D7, false, false, "vec"};
+        case AccentKind::OverLeftArrow:
+            return {0x20D6, false, false, "overleftarrow"};
+        case AccentKind::OverLeftRightArrow:
+            return {0x20E1, false, false, "overleftrightarrow"};
+        case AccentKind::Overbrace:
+            return {0, false, false, ""};
+        case AccentKind::Underbrace:
+            return {0, false, true, ""};
+    }
+    return {0, false, false, ""};
+}
+
+std::string accent_mark(AccentKind kind, int width, Charset charset) {
+    const bool ascii = charset == Charset::Ascii;
+    const auto pick = [&](std::string_view unicode, std::string_view plain) {
+        return ascii ? plain : unicode;
+    };
+    const int w = std::max(width, 1);
+    switch (kind) {
+        case AccentKind::Hat:
+            return std::string(pick("ˆ", "^"));
+        case AccentKind::Check:
+            return std::string(pick("ˇ", "v"));
+        case AccentKind::Tilde:
+            return std::string(pick("˜", "~"));
+        case AccentKind::Acute:
+            return std::string(pick("´", "'"));
+        case AccentKind::Grave:
+            return "`";
+        case AccentKind::Dot:
+            return std::string(pick("˙", "."));
+        case AccentKind::Ddot:
+            return std::string(pick("¨", ".."));
+        case AccentKind::Breve:
+            return std::string(pick("˘", "u"));
+        case AccentKind::Ring:
+            return std::string(pick("˚", "o"));
+        case AccentKind::Bar:
+        case AccentKind::Overline:
+            return repeat("_", w);  // at the foot of its row: on the base
+        case AccentKind::Underline:
+            return repeat(pick("‾", "-"), w);
+        case AccentKind::Vec:
+        case AccentKind::OverRightArrow:
+            return concat({repeat(pick("─", "-"), std::max(w - 1, ascii ? 1 : 0)), pick("→", ">")});
+        case AccentKind::OverLeftArrow:
+            return concat({pick("←", "<"), repeat(pick("─", "-"), std::max(w - 1, ascii ? 1 : 0))});
+        case AccentKind::OverLeftRightArrow:
+            if (w < 2 && !ascii) {
+                return "↔";
+            }
+            return concat(
+                {pick("←", "<"), repeat(pick("─", "-"), std::max(w - 2, 0)), pick("→", ">")});
+        case AccentKind::Overbrace:
+        case AccentKind::Underbrace: {
+            const bool over = kind == AccentKind::Overbrace;
+            const std::string_view line = pick("─", over ? "-" : "_");
+            if (w < 3) {
+                return repeat(line, w);
+            }
+            const int left = (w - 3) / 2;
+            return concat({over ? pick("╭", "/") : pick("╰", "\\"), repeat(line, left),
+                           over ? pick("┴", "^") : pick("┬", "v"), repeat(line, w - 3 - left),
+                           over ? pick("╮", "\\") : pick("╯", "/")});
+        }
+    }
+    return {};
+}
+
+}  // namespace formulary::typeset

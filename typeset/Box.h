@@ -1,0 +1,144 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The tree a formula is parsed into. Every node is a box that the layout draws as a
+// rectangle of terminal cells; the atom class decides the spacing between neighbours, as
+// in TeX (a relation gets a space on each side, an opening bracket none, and so on).
+namespace formulary::typeset {
+
+enum class Atom { Ord, Op, Bin, Rel, Open, Close, Punct, Inner };
+
+// Where the scripts of a large operator go: above and below it in a display, at its side
+// otherwise; \limits and \nolimits force one or the other.
+enum class Limits { Side, DisplayOnly, Always };
+
+struct Box;
+using BoxPtr = std::unique_ptr<Box>;
+
+// Text drawn as it is: a letter, a digit, a symbol, an operator name, a run of \text.
+// `word` marks an ASCII spelling of one symbol ("alpha"), which must not run into the
+// letters around it.
+struct Glyph {
+    std::string text;
+    bool word = false;
+};
+
+// Explicit space in columns. A negative space (\!) joins its neighbours tight.
+struct Space {
+    int columns = 1;
+};
+
+// \displaystyle, \textstyle and \scriptstyle set the style of the rest of a group.
+enum class StyleChange { None, Display, Text, Script };
+
+struct Row {
+    std::vector<Box> items;
+    StyleChange style = StyleChange::None;
+};
+
+enum class FractionStyle { Auto, Display, Text, Continued };
+
+// \frac and its variants; without a bar it is a binomial coefficient, drawn in brackets.
+struct Fraction {
+    BoxPtr numerator;
+    BoxPtr denominator;
+    FractionStyle style = FractionStyle::Auto;
+    bool bar = true;
+};
+
+struct Root {
+    BoxPtr radicand;
+    BoxPtr index;  // may be null
+};
+
+struct Scripts {
+    BoxPtr base;
+    BoxPtr sup;  // may be null
+    BoxPtr sub;  // may be null
+};
+
+enum class AccentKind {
+    Hat,
+    Check,
+    Tilde,
+    Acute,
+    Grave,
+    Dot,
+    Ddot,
+    Breve,
+    Bar,
+    Ring,
+    Vec,
+    Overline,
+    Underline,
+    OverRightArrow,
+    OverLeftArrow,
+    OverLeftRightArrow,
+    Overbrace,
+    Underbrace,
+};
+
+struct Accent {
+    BoxPtr base;
+    AccentKind kind;
+};
+
+// \left ... \middle ... \right: `delimiters` has one more entry than `parts`; each is a
+// code point from the delimiter set of Delimiters.h, 0 for none.
+struct Delimited {
+    std::vector<char32_t> delimiters;
+    std::vector<Box> parts;
+};
+
+// An environment laid out as a grid: matrices, cases, aligned equations, arrays.
+struct Matrix {
+    std::vector<std::vector<Box>> rows;
+    std::string columns;           // per column 'l', 'c' or 'r'; '|' draws a rule between two
+    std::vector<bool> rule_above;  // per row, and one more for the line under the last row
+    char32_t left = 0;             // delimiters drawn around the grid, 0 for none
+    char32_t right = 0;
+    int gap = 2;                 // columns between two cells
+    bool pairs = false;          // aligned: cells pair up right-left, no gap inside a pair
+    bool display_cells = false;  // cells in display style, as in aligned and dcases
+};
+
+enum class ArrowKind { Right, Left, LeftRight, DoubleRight, DoubleLeft, DoubleLeftRight, Harpoons };
+
+// An arrow that stretches under or over its labels: \xrightarrow[below]{above}.
+struct Arrow {
+    ArrowKind kind;
+    BoxPtr over;   // may be null
+    BoxPtr under;  // may be null
+};
+
+// \overset, \underset, \stackrel: small boxes centred over or under a base.
+struct Stack {
+    BoxPtr base;
+    BoxPtr over;   // may be null
+    BoxPtr under;  // may be null
+};
+
+struct Framed {
+    BoxPtr content;
+};
+
+// Blank space the size of its content (\phantom), or only its width (\hphantom).
+struct Phantom {
+    BoxPtr content;
+    bool keep_height = true;
+};
+
+using Node = std::variant<Glyph, Space, Row, Fraction, Root, Scripts, Accent, Delimited, Matrix,
+                          Arrow, Stack, Framed, Phantom>;
+
+struct Box {
+    Node node;
+    Atom atom = Atom::Ord;
+    Limits limits = Limits::Side;  // meaningful for large operators
+};
+
+}  // namespace formulary::typeset

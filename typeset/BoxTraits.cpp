@@ -1,0 +1,98 @@
+#include "typeset/BoxTraits.h"
+
+#include <algorithm>
+
+#include "typeset/TextWidth.h"
+#include "typeset/Utf8.h"
+
+namespace formulary::typeset {
+
+std::optional<std::string_view> single_character(const Box& box) {
+    const Box* inner = &box;
+    while (const Row* row = std::get_if<Row>(&inner->node)) {
+        if (row->items.size() != 1) {
+            return std::nullopt;
+        }
+        inner = &row->items[0];
+    }
+    const Glyph* glyph = std::get_if<Glyph>(&inner->node);
+    if (glyph == nullptr || glyph->text.empty()) {
+        return std::nullopt;
+    }
+    const CodePoint cp = decode_utf8(glyph->text, 0);
+    if (static_cast<std::size_t>(cp.length) != glyph->text.size() ||
+        codepoint_width(cp.value) != 1) {
+        return std::nullopt;
+    }
+    return glyph->text;
+}
+
+bool plain_text(const Box& box, std::string& out) {
+    if (const Glyph* glyph = std::get_if<Glyph>(&box.node)) {
+        out += glyph->text;
+        return true;
+    }
+    if (const Space* space = std::get_if<Space>(&box.node)) {
+        out.append(std::max(space->columns, 0), ' ');
+        return true;
+    }
+    if (const Row* row = std::get_if<Row>(&box.node)) {
+        return std::all_of(row->items.begin(), row->items.end(),
+                           [&](const Box& item) { return plain_text(item, out); });
+    }
+    return false;
+}
+
+bool is_digit_glyph(const Box& box) {
+    const Glyph* glyph = std::get_if<Glyph>(&box.node);
+    return glyph != nullptr && !glyph->text.empty() &&
+           std::all_of(glyph->text.begin(), glyph->text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+bool simple_script(const Box& box) {
+    if (std::holds_alternative<Glyph>(box.node)) {
+        return true;
+    }
+    const Row* row = std::get_if<Row>(&box.node);
+    if (row == nullptr || row->items.empty()) {
+        return false;
+    }
+    if (row->items.size() == 1) {
+        return simple_script(row->items[0]);
+    }
+    return std::all_of(row->items.begin(), row->items.end(), is_digit_glyph);
+}
+
+bool atomic(const Box& box) {
+    if (const Row* row = std::get_if<Row>(&box.node)) {
+        if (row->items.size() == 1) {
+            return atomic(row->items[0]);
+        }
+        return std::all_of(row->items.begin(), row->items.end(), [](const Box& item) {
+            return item.atom == Atom::Ord && !std::holds_alternative<Space>(item.node) &&
+                   !std::holds_alternative<Scripts>(item.node) && atomic(item);
+        });
+    }
+    if (const Scripts* scripts = std::get_if<Scripts>(&box.node)) {
+        return atomic(*scripts->base);
+    }
+    return !std::holds_alternative<Fraction>(box.node) && !std::holds_alternative<Space>(box.node);
+}
+
+bool is_empty(const Box& box) {
+    const Row* row = std::get_if<Row>(&box.node);
+    return row != nullptr && std::all_of(row->items.begin(), row->items.end(),
+                                         [](const Box& item) { return is_empty(item); });
+}
+
+bool bare_radicand(const Box& box) {
+    if (single_character(box) || is_digit_glyph(box) || is_empty(box)) {
+        return true;
+    }
+    const Row* row = std::get_if<Row>(&box.node);
+    return row != nullptr && !row->items.empty() &&
+           std::all_of(row->items.begin(), row->items.end(), is_digit_glyph);
+}
+
+}  // namespace formulary::typeset

@@ -1,0 +1,35 @@
+#include "typeset/Formula.h"
+
+#include <algorithm>
+
+#include "typeset/Layout.h"
+#include "typeset/Parser.h"
+
+namespace formulary::typeset {
+
+Picture layout_formula(std::string_view latex, Charset charset, int max_width) {
+    const Box tree = parse_formula(latex, charset);
+    Picture best = layout_box(tree, Style{Level::Display, false}, charset);
+    if (max_width < 1 || best.width <= max_width) {
+        return best;
+    }
+    // Too wide: break the lines, then also write the fractions inline, which lets a long
+    // numerator break as well.
+    for (const Level level : {Level::Display, Level::Text}) {
+        Picture broken = layout_lines(tree, Style{level, false}, charset, max_width);
+        if (broken.width <= max_width) {
+            return broken;
+        }
+        if (broken.width < best.width) {
+            best = std::move(broken);
+        }
+    }
+    return best;
+}
+
+std::string inline_formula(std::string_view latex, Charset charset) {
+    Picture line = layout_box(parse_formula(latex, charset), Style{Level::Text, true}, charset);
+    return std::move(line.rows[std::clamp<std::size_t>(line.baseline, 0, line.rows.size() - 1)]);
+}
+
+}  // namespace formulary::typeset
