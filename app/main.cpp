@@ -1,6 +1,7 @@
 // formulary: the app, and the tools for scene authors.
 //
-//   formulary [SCENE.json]            the app in the terminal (the shipped scene by default)
+//   formulary [SCENE.json] [--no-ads] [--ad-delay S] [--ascii|--unicode] [--log FILE]
+//                                     the app in the terminal (the shipped scene by default)
 //   formulary drive SCENE.json        a scene run headless, driven by commands on stdin
 //   formulary check [SCENE.json]      every problem of a scene, with where it is
 //   formulary explore [SCENE.json]    every state a user can reach, and what is wrong there
@@ -11,12 +12,14 @@
 #include <iostream>
 
 #include "adplugin/ScriptedAdPlugin.h"
+#include "adplugin/SimulatedAdPlugin.h"
 #include "app/Driver.h"
 #include "engine/SceneLoader.h"
 #include "explore/Exploration.h"
 #include "explore/SceneCheck.h"
 #include "registry/AppClasses.h"
 #include "scenegen/AppScene.h"
+#include "tui/TerminalApp.h"
 
 #ifndef FORMULARY_SHIPPED_SCENE
 #define FORMULARY_SHIPPED_SCENE "formulary.json"
@@ -37,7 +40,7 @@ void print_problems(const std::vector<Diagnostic>& problems) {
     }
 }
 
-// Loads a scene and runs its start-up, up to and including the first frame.
+// Loads a scene, or says why it cannot.
 std::unique_ptr<Scene> load_or_report(const std::string& path) {
     auto loaded = load_scene_file(path, app_classes());
     if (!loaded.ok()) {
@@ -47,21 +50,21 @@ std::unique_ptr<Scene> load_or_report(const std::string& path) {
     return std::move(loaded.value());
 }
 
-int drive(const std::string& scene_path) {
-    auto scene = load_or_report(scene_path);
-    if (!scene) {
-        return 2;
+// A scene loaded and started, with the advertising plug-in and log of the tool that runs it.
+template <class Plugin, class Log = BufferLog>
+struct RunningScene {
+    template <class... PluginArguments>
+    RunningScene(std::unique_ptr<Scene> scene, Log& log, PluginArguments&&... arguments)
+        : ads(std::forward<PluginArguments>(arguments)...), engine(log) {
+        connect_ad_plugin(&ads);
+        engine.load(std::move(scene));
+        engine.frame();
     }
-    ScriptedAdPlugin ads;
-    connect_ad_plugin(&ads);
-    BufferLog log;
-    Engine engine(log);
-    engine.load(std::move(scene));
-    engine.frame();
-    Driver driver(engine, log, app_classes(), ads, std::cout);
-    driver.run(std::cin);
-    return 0;
-}
+    ~RunningScene() { connect_ad_plugin(nullptr); }
+
+    Plugin ads;
+    Engine engine;
+};
 
 // The advertising plug-in of the scene tools: nothing is ever ready, nothing is shown.
 class QuietAdPlugin final : public AdPlugin {
@@ -73,18 +76,26 @@ public:
     void present_interstitial() override {}
 };
 
+int drive(const std::string& scene_path) {
+    auto scene = load_or_report(scene_path);
+    if (!scene) {
+        return 2;
+    }
+    BufferLog log;
+    RunningScene<ScriptedAdPlugin> run(std::move(scene), log);
+    Driver driver(run.engine, log, app_classes(), run.ads, std::cout);
+    driver.run(std::cin);
+    return 0;
+}
+
 int explore(const std::string& scene_path) {
     auto scene = load_or_report(scene_path);
     if (!scene) {
         return 2;
     }
-    QuietAdPlugin ads;
-    connect_ad_plugin(&ads);
     BufferLog log;
-    Engine engine(log);
-    engine.load(std::move(scene));
-    engine.frame();
-    ExplorationReport report = explore_scene(engine, log, max_explored_states);
+    RunningScene<QuietAdPlugin> run(std::move(scene), log);
+    ExplorationReport report = explore_scene(run.engine, log, max_explored_states);
     for (const Finding& finding : report.findings) {
         std::cout << "finding: " << describe(finding) << '\n';
     }
@@ -99,19 +110,16 @@ int check(const std::string& scene_path) {
     if (!scene) {
         return 2;
     }
-    QuietAdPlugin ads;
-    connect_ad_plugin(&ads);
     BufferLog log;
-    Engine engine(log);
-    engine.load(std::move(scene));
-    engine.frame();
+    RunningScene<QuietAdPlugin> run(std::move(scene), log);
     FormulaChecker formulas;
     if (std::string checker = FORMULARY_FORMULA_CHECKER; !checker.empty()) {
         formulas.command = {"node", checker};
     }
     std::size_t errors = 0;
     std::size_t warnings = 0;
-    for (const CheckProblem& problem : check_scene(engine, log, formulas, max_explored_states)) {
+    for (const CheckProblem& problem :
+         check_scene(run.engine, log, formulas, max_explored_states)) {
         bool error = problem.severity == CheckProblem::Severity::Error;
         (error ? errors : warnings)++;
         std::cout << (error ? "error: " : "warning: ") << problem.where << ": " << problem.what
@@ -119,6 +127,36 @@ int check(const std::string& scene_path) {
     }
     std::cout << scene_path << ": " << errors << " errors, " << warnings << " warnings\n";
     return errors == 0 ? 0 : 1;
+}
+
+struct AppOptions {
+    bool no_ads = false;
+    bool ascii = false;
+    bool unicode = false;
+    double ad_delay_seconds = 20;
+    std::string log_path;
+};
+
+int run_app(const std::string& scene_path, const AppOptions& app) {
+    auto scene = load_or_report(scene_path);
+    if (!scene) {
+        return 2;
+    }
+    TerminalOptions options;
+    options.no_ads = app.no_ads;
+    options.charset = app.ascii     ? tui::CharsetChoice::Ascii
+                      : app.unicode ? tui::CharsetChoice::Unicode
+                                    : tui::CharsetChoice::Auto;
+    options.ad_delay = std::chrono::milliseconds(static_cast<long>(app.ad_delay_seconds * 1000));
+    options.log_path = tui::usable_log_path(app.log_path);
+    FileLog log(options.log_path);
+    RunningScene<SimulatedAdPlugin, FileLog> run(std::move(scene), log, options.ad_delay);
+    try {
+        return run_terminal_app(run.engine, run.ads, options);
+    } catch (const std::exception& failure) {
+        std::cerr << "error: " << failure.what() << '\n';
+        return 1;
+    }
 }
 
 int build_scene(const std::string& content_dir, const std::string& out_path) {
@@ -147,6 +185,15 @@ int build_scene(const std::string& content_dir, const std::string& out_path) {
 int main(int argc, char** argv) {
     CLI::App app{"Formulary: formula sheets of mathematics, physics and chemistry"};
     std::string scene_path = FORMULARY_SHIPPED_SCENE;
+    AppOptions options;
+    app.add_option("scene", scene_path, "The scene file (default: the shipped one)");
+    app.add_flag("--no-ads", options.no_ads, "Draw no adverts");
+    app.add_option("--ad-delay", options.ad_delay_seconds,
+                   "Seconds until a requested interstitial is ready")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--ascii", options.ascii, "Draw with ASCII only");
+    app.add_flag("--unicode", options.unicode, "Draw with Unicode even outside a UTF-8 locale");
+    app.add_option("--log", options.log_path, "The file the app's error log goes to");
 
     CLI::App* drive_command =
         app.add_subcommand("drive", "Run a scene headless, driven by commands on standard input");
@@ -180,6 +227,5 @@ int main(int argc, char** argv) {
     if (build_command->parsed()) {
         return build_scene(content_dir, out_path);
     }
-    std::cout << app.help();
-    return 0;
+    return run_app(scene_path, options);
 }

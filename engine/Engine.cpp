@@ -8,7 +8,7 @@
 
 namespace formulary {
 
-Engine::Engine(LogSink& log) : log_(log), scene_(std::make_unique<Scene>()) {}
+Engine::Engine(LogSink& log) : log_(&log), scene_(std::make_unique<Scene>()) {}
 
 Engine::~Engine() = default;
 
@@ -109,7 +109,7 @@ void Engine::report(const ControllerRecord& record, std::string_view hook, std::
     std::string line = "error: ";
     line.append(record.type->name).append(".").append(hook);
     line.append(" on \"").append(record.id).append("\": ").append(what);
-    log_.write(line);
+    log_->write(line);
 }
 
 // Called from inside a catch block: names the failure of the exception being handled.
@@ -175,14 +175,22 @@ PressOutcome Engine::press(const Node& button) {
     }
     HostScope scope(*this);
     for (const Binding& pair : button.button->on_press) {
-        if (pair.target == nullptr) {
-            log_.write("error: button \"" + button.id + "\": controller \"" + pair.target_id +
-                       "\" no longer exists");
+        if (pair.target == nullptr) [[unlikely]] {
+            report_lost_target(button, pair);
             continue;
         }
-        contained(*pair.target, pair.handler->name, [&] { pair.call(*pair.target->instance); });
+        try {
+            pair.call(*pair.target->instance);
+        } catch (...) {
+            report_failure(*pair.target, pair.handler->name);
+        }
     }
     return PressOutcome::Delivered;
+}
+
+void Engine::report_lost_target(const Node& button, const Binding& pair) {
+    log_->write("error: button \"" + button.id + "\": controller \"" + pair.target_id +
+                "\" no longer exists");
 }
 
 Panel& Engine::node_of(const ScreenController& controller) {

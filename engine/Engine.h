@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -36,6 +37,10 @@ public:
     void frame();
     PressOutcome press(const Node& button);
 
+    // Sends the log to `log` from now on, and returns the sink it went to before: a tool
+    // that presses buttons on trial keeps their reports out of the reader's log.
+    LogSink& redirect_log(LogSink& log) { return *std::exchange(log_, &log); }
+
     // The current scene and the scenes of nodes kept alive from earlier ones, oldest first.
     const Scene& scene() const { return *scene_; }
     std::span<const std::unique_ptr<Scene>> kept() const { return kept_; }
@@ -54,9 +59,9 @@ public:
     }
 
     // Everything that running the scene changes: every node's flag and whether each
-    // controller with a start hook of its own has started, in the order of for_each_node. Restoring a snapshot taken
-    // of the same scenes puts the scene back in that state; the scene tools use it to
-    // search the states a user can reach.
+    // controller with a start hook of its own has started, in the order of for_each_node. Restoring
+    // a snapshot taken of the same scenes puts the scene back in that state; the scene tools use it
+    // to search the states a user can reach.
     struct State {
         std::vector<bool> flags;
         std::vector<bool> started;
@@ -77,11 +82,13 @@ private:
     void for_each_controller(F&& visit) const;
     void run_start_hooks();
     void report(const ControllerRecord& record, std::string_view hook, std::string_view what);
-    void report_failure(const ControllerRecord& record, std::string_view hook);
+    [[gnu::cold, gnu::noinline]] void report_failure(const ControllerRecord& record,
+                                                     std::string_view hook);
+    [[gnu::cold, gnu::noinline]] void report_lost_target(const Node& button, const Binding& pair);
     template <class F>
     void contained(const ControllerRecord& record, std::string_view hook, F&& body);
 
-    LogSink& log_;
+    LogSink* log_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<Scene>> kept_;
     std::vector<const Node*> keep_requests_;  // nodes of the current scene to keep

@@ -71,6 +71,8 @@ std::optional<std::vector<const Node*>> find_path(Engine& engine,
                                                   const std::function<bool(Engine&)>& goal,
                                                   std::size_t max_states) {
     const Engine::State start = engine.snapshot();
+    BufferLog trial_log;  // what trial presses report is not the reader's business
+    LogSink& reader_log = engine.redirect_log(trial_log);
     struct Visit {
         Engine::State state;
         std::size_t from;
@@ -98,6 +100,7 @@ std::optional<std::vector<const Node*>> find_path(Engine& engine,
         }
     }
     engine.restore(start);
+    engine.redirect_log(reader_log);
     if (!reached) {
         return std::nullopt;
     }

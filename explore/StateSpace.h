@@ -47,7 +47,7 @@ private:
 
 // The presses that take the scene from where it stands to the nearest state where `goal`
 // holds, or nothing if no such state lies within `max_states`. The engine is left where
-// it was.
+// it was, and what the trial presses log is dropped.
 std::optional<std::vector<const Node*>> find_path(Engine& engine,
                                                   const std::function<bool(Engine&)>& goal,
                                                   std::size_t max_states = 200'000);

@@ -20,13 +20,20 @@ public:
 
 protected:
     ~SceneHost() = default;
+
+private:
+    friend class HostScope;
+    // Hooks and handlers run on one thread, the engine's.
+    static inline SceneHost* current_ = nullptr;
 };
 
 // Makes `host` current for its lifetime; scopes nest.
 class HostScope {
 public:
-    explicit HostScope(SceneHost& host) noexcept;
-    ~HostScope();
+    explicit HostScope(SceneHost& host) noexcept : previous_(SceneHost::current_) {
+        SceneHost::current_ = &host;
+    }
+    ~HostScope() { SceneHost::current_ = previous_; }
     HostScope(const HostScope&) = delete;
     HostScope& operator=(const HostScope&) = delete;
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Content.h"
+#include "tui/Styled.h"
+#include "typeset/Formula.h"
+
+namespace formulary::tui {
+
+using typeset::Charset;
+
+// One content block as lines of at most `width` columns: headings and notes in their
+// styles, paragraphs wrapped with their inline math, display formulas drawn in two
+// dimensions (one line of inline math when no drawing fits), tables and legends in columns.
+std::vector<Line> layout_block(const Block& block, int width, Charset charset);
+
+}  // namespace formulary::tui

@@ -1,0 +1,132 @@
+#include "tui/BodyLayout.h"
+
+#include "tui/BlockLayout.h"
+#include "tui/Glyphs.h"
+#include "tui/Text.h"
+#include "typeset/Formula.h"
+
+namespace formulary::tui {
+namespace {
+
+// Lays out the body top to bottom, deciding the blank lines between items: none after a
+// heading, none between a block and the note under it, none within a run of buttons.
+class BodyBuilder {
+public:
+    BodyBuilder(int width, Charset charset) : width_(std::max(width, 1)), charset_(charset) {}
+
+    void node(const Node& node, bool is_top) {
+        switch (node.kind) {
+            case NodeKind::Button:
+                button(node);
+                return;
+            case NodeKind::List:
+            case NodeKind::Text:
+                if (!node.title.empty()) {
+                    heading(node.title);
+                }
+                break;
+            case NodeKind::Screen:
+            case NodeKind::Page:
+                // The top screen's title stands above the body; any other covering node
+                // drawn here would itself be the top.
+                if (!is_top && !node.title.empty()) {
+                    heading(node.title);
+                }
+                break;
+            case NodeKind::Group:
+            case NodeKind::Bar:
+                return;
+        }
+        for (std::size_t i = 0; i < node.content.size(); ++i) {
+            block(node, static_cast<int>(i));
+        }
+    }
+
+    BodyLayout take() { return std::move(layout_); }
+
+private:
+    enum class Last { Nothing, Heading, Block, Button };
+
+    void heading(const std::string& text) {
+        gap_unless(last_ == Last::Nothing || last_ == Last::Heading);
+        for (std::string& part : wrap(text, width_, charset_)) {
+            layout_.lines.push_back(Line{{{std::move(part), Style::Heading}}});
+        }
+        last_ = Last::Heading;
+    }
+
+    void block(const Node& owner, int index) {
+        const Block& b = owner.content[static_cast<std::size_t>(index)];
+        bool caption = b.type == Block::Type::Note && last_ == Last::Block;
+        gap_unless(last_ == Last::Nothing || last_ == Last::Heading || caption);
+        int first = static_cast<int>(layout_.lines.size());
+        layout_.blocks.push_back({&owner, index, first});
+        std::vector<Line> lines = layout_block(b, width_, charset_);
+        int target = -1;
+        if (b.type == Block::Type::Formula) {
+            target = add_target(
+                {Target::Kind::Formula, &owner, index, first, static_cast<int>(lines.size())});
+        }
+        for (Line& line : lines) {
+            line.target = target;
+            layout_.lines.push_back(std::move(line));
+        }
+        last_ = b.type == Block::Type::Heading ? Last::Heading : Last::Block;
+    }
+
+    void button(const Node& node) {
+        gap_unless(last_ != Last::Block);
+        const Glyphs& glyphs = glyphs_for(charset_);
+        const std::string marker = concat({"  ", glyphs.button});
+        int indent = typeset::display_width(marker);
+        std::vector<std::string> parts =
+            break_lines(button_label(node, charset_), std::max(1, width_ - indent));
+        int target =
+            add_target({Target::Kind::Button, &node, -1, static_cast<int>(layout_.lines.size()),
+                        static_cast<int>(parts.size())});
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            std::string lead = k == 0 ? marker : std::string(static_cast<std::size_t>(indent), ' ');
+            layout_.lines.push_back(
+                Line{{{clip(lead, width_), Style::Plain}, {parts[k], Style::Button}}, target});
+        }
+        last_ = Last::Button;
+    }
+
+    int add_target(const Target& target) {
+        layout_.targets.push_back(target);
+        return static_cast<int>(layout_.targets.size()) - 1;
+    }
+
+    void gap_unless(bool adjacent) {
+        if (!adjacent) {
+            layout_.lines.emplace_back();
+        }
+    }
+
+    int width_;
+    Charset charset_;
+    BodyLayout layout_;
+    Last last_ = Last::Nothing;
+};
+
+}  // namespace
+
+BodyLayout layout_body(const SceneView& view, int width, Charset charset) {
+    BodyBuilder builder(width, charset);
+    for (const Node* node : view.body) {
+        builder.node(*node, node == view.top);
+    }
+    return builder.take();
+}
+
+std::string screen_title(const SceneView& view, Charset charset) {
+    return view.top == nullptr ? std::string() : inline_text(view.top->title, charset);
+}
+
+std::string button_label(const Node& button, Charset charset) {
+    const std::string& label = button.button ? button.button->label : std::string();
+    std::string drawn = inline_text(label, charset);
+    return drawn.empty() ? inline_text(button.id, charset) : drawn;
+}
+
+}  // namespace formulary::tui

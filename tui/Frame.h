@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adplugin/SimulatedAdPlugin.h"
+#include "tui/BarStrip.h"
+#include "tui/BodyLayout.h"
+#include "tui/Focus.h"
+#include "tui/ScreenRegions.h"
+
+namespace formulary::tui {
+
+// One terminal row as drawn: its text, and the columns [begin, end) of the focused item,
+// shown reversed (a button) or bold (a formula).
+struct Row {
+    enum class Emphasis { None, Reverse, Bold };
+    Line line;
+    int begin = 0;
+    int end = 0;
+    Emphasis emphasis = Emphasis::None;
+};
+
+// Where everything goes on a terminal of `columns` x `lines`, with the banner when one is
+// to be drawn.
+struct ScreenPlan {
+    std::optional<BannerSlot> banner;
+    Regions regions;
+};
+ScreenPlan plan_screen(int columns, int lines,
+                       const std::optional<SimulatedAdPlugin::Banner>& banner, int bars, bool title,
+                       Charset charset);
+
+struct FrameInput {
+    int columns = 80;
+    int lines = 24;
+    Charset charset = Charset::Unicode;
+    const SceneView* view = nullptr;
+    const BodyLayout* body = nullptr;
+    const Focus* focus = nullptr;
+    std::vector<int> bar_first;  // each bar's first button shown, as last drawn
+    std::optional<SimulatedAdPlugin::Banner> banner;
+    std::string status;
+};
+
+// The whole screen, every row exactly `columns` wide; `bars` as drawn, for clicks and to
+// keep each bar's scroll position.
+struct Frame {
+    ScreenPlan plan;
+    std::vector<BarStrip> bars;
+    std::vector<Row> rows;
+};
+Frame compose_frame(const FrameInput& input);
+
+// Lines shown over the whole screen (help, search, the full-screen advert), one a row,
+// clipped and padded to the terminal.
+std::vector<Row> full_screen(const std::vector<Line>& lines, int columns, int rows);
+
+// A line cut to `width` columns and padded to it.
+Line fit_line(const Line& line, int width);
+
+}  // namespace formulary::tui

@@ -1,0 +1,77 @@
+#include "tui/Painter.h"
+
+#include <curses.h>
+
+#include "typeset/Formula.h"
+
+namespace formulary::tui {
+namespace {
+
+// Colour pairs, numbered from 1.
+enum Pair : short { TitlePair = 1, HeadingPair, FormulaPair, BannerPair, AdvertPair, RulePair };
+
+}  // namespace
+
+Painter::Painter() {
+    if (has_colors() && start_color() == OK) {
+        use_default_colors();
+        init_pair(TitlePair, COLOR_CYAN, -1);
+        init_pair(HeadingPair, COLOR_YELLOW, -1);
+        init_pair(FormulaPair, COLOR_GREEN, -1);
+        init_pair(BannerPair, COLOR_BLACK, COLOR_YELLOW);
+        init_pair(AdvertPair, COLOR_WHITE, COLOR_BLUE);
+        init_pair(RulePair, COLOR_BLUE, -1);
+        colours_ = true;
+    }
+}
+
+int Painter::attributes(Style style) const {
+    auto colour = [&](short pair) { return colours_ ? static_cast<int>(COLOR_PAIR(pair)) : 0; };
+    switch (style) {
+        case Style::Plain:
+        case Style::Button:
+            return A_NORMAL;
+        case Style::Title:
+            return A_BOLD | colour(TitlePair);
+        case Style::Heading:
+            return A_BOLD | colour(HeadingPair);
+        case Style::Note:
+            return A_DIM;
+        case Style::Formula:
+            return colour(FormulaPair);
+        case Style::TableHeader:
+            return A_BOLD;
+        case Style::Rule:
+            return colours_ ? colour(RulePair) : A_DIM;
+        case Style::Banner:
+            return colours_ ? colour(BannerPair) : A_REVERSE;
+        case Style::Advert:
+            return A_BOLD | (colours_ ? colour(AdvertPair) : A_REVERSE);
+        case Style::Status:
+            return A_REVERSE;
+    }
+    return A_NORMAL;
+}
+
+void Painter::paint(const std::vector<Row>& rows) {
+    erase();
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        const Row& row = rows[static_cast<std::size_t>(y)];
+        int x = 0;
+        for (const Span& span : row.line.spans) {
+            int attr = attributes(span.style);
+            if (x >= row.begin && x < row.end) {
+                attr |= row.emphasis == Row::Emphasis::Reverse ? A_REVERSE
+                        : row.emphasis == Row::Emphasis::Bold  ? A_BOLD
+                                                               : 0;
+            }
+            attrset(attr);
+            mvaddstr(y, x, span.text.c_str());
+            x += typeset::display_width(span.text);
+        }
+    }
+    attrset(A_NORMAL);
+    refresh();
+}
+
+}  // namespace formulary::tui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "tui/Frame.h"
+
+namespace formulary::tui {
+
+// Draws composed rows on the terminal, each style in its own look. Needs a running
+// TerminalSession.
+class Painter {
+public:
+    Painter();  // sets up colours where the terminal has them
+
+    // Draws `rows` from the top of the screen and shows them; the screen library sends
+    // only what changed since the last call.
+    void paint(const std::vector<Row>& rows);
+
+private:
+    int attributes(Style style) const;
+    bool colours_ = false;
+};
+
+}  // namespace formulary::tui

@@ -1,0 +1,423 @@
+#include "tui/Reader.h"
+
+#include <algorithm>
+
+#include "engine/Layout.h"
+#include "tui/Help.h"
+#include "tui/Text.h"
+
+namespace formulary::tui {
+namespace {
+
+constexpr auto message_time = std::chrono::seconds(4);
+constexpr int wheel_lines = 3;
+// Smaller than this, nothing useful fits: the screen says so instead.
+constexpr int min_columns = 20;
+constexpr int min_lines = 6;
+
+bool same_banner(const std::optional<SimulatedAdPlugin::Banner>& a,
+                 const std::optional<SimulatedAdPlugin::Banner>& b) {
+    if (!a || !b) {
+        return a.has_value() == b.has_value();
+    }
+    return a->width == b->width && a->height == b->height && a->anchor == b->anchor &&
+           a->margin == b->margin && a->name == b->name;
+}
+
+bool is_quit(const Input& input) {
+    return input.kind == Input::Kind::Interrupt ||
+           (input.kind == Input::Kind::Char && input.ch == U'q');
+}
+
+}  // namespace
+
+Reader::Reader(Engine& engine, SimulatedAdPlugin& ads, Charset charset, ReaderOptions options)
+    : engine_(engine), ads_(ads), charset_(charset), options_(std::move(options)) {
+    relayout();
+    focus_.settle(focus_view(), view_.top, true);
+    quiet_ads();
+}
+
+FocusView Reader::focus_view() const {
+    return {body_, bar_buttons_, std::max(1, plan().regions.body_rows)};
+}
+
+std::optional<SimulatedAdPlugin::Banner> Reader::drawn_banner() const {
+    return options_.no_ads ? std::nullopt : ads_.banner();
+}
+
+ScreenPlan Reader::plan() const {
+    return plan_screen(columns_, lines_, drawn_banner(), static_cast<int>(view_.bars.size()),
+                       !screen_title(view_, charset_).empty(), charset_);
+}
+
+void Reader::relayout() {
+    view_ = view_scene(engine_);
+    body_ = layout_body(view_, body_width(columns_), charset_);
+    bar_buttons_.clear();
+    for (const auto& bar : view_.bars) {
+        bar_buttons_.insert(bar_buttons_.end(), bar.begin(), bar.end());
+    }
+    bar_first_.resize(view_.bars.size(), 0);
+}
+
+void Reader::resize(int columns, int lines) {
+    columns_ = std::max(columns, 1);
+    lines_ = std::max(lines, 1);
+    relayout();
+    focus_.settle(focus_view(), view_.top, false);
+}
+
+// With adverts off the plug-in still runs, but a full-screen advert is closed as soon as
+// it shows, so the reader never meets it.
+bool Reader::quiet_ads() {
+    if (options_.no_ads && ads_.interstitial_showing()) {
+        ads_.close_interstitial();
+        return true;
+    }
+    return false;
+}
+
+void Reader::after_change(const Node* top_before) {
+    relayout();
+    focus_.settle(focus_view(), view_.top, view_.top != top_before);
+    quiet_ads();
+}
+
+bool Reader::handle(const Input& input, Clock::time_point now) {
+    if (input.kind == Input::Kind::Interrupt) {
+        return false;
+    }
+    if (!options_.no_ads && ads_.interstitial_showing()) {
+        if (is_quit(input)) {
+            return false;
+        }
+        advert(input);
+        return true;
+    }
+    switch (mode_) {
+        case Mode::Help:
+            if (input.kind != Input::Kind::None) {
+                mode_ = Mode::Reading;
+            }
+            return true;
+        case Mode::Search:
+            searching(input, now);
+            return true;
+        case Mode::Reading:
+            if (is_quit(input)) {
+                return false;
+            }
+            reading(input, now);
+            return true;
+    }
+    return true;
+}
+
+void Reader::advert(const Input& input) {
+    bool close = input.kind == Input::Kind::Escape ||
+                 (input.kind == Input::Kind::Char && (input.ch == U'x' || input.ch == U'X')) ||
+                 (input.kind == Input::Kind::Click && input.y == 0 &&
+                  input.x >= columns_ - close_mark_width);
+    if (close) {
+        ads_.close_interstitial();
+    }
+}
+
+void Reader::reading(const Input& input, Clock::time_point now) {
+    FocusView view = focus_view();
+    int page = std::max(1, view.viewport - 1);
+    using K = Input::Kind;
+    switch (input.kind) {
+        case K::Up:
+            focus_.up(view);
+            break;
+        case K::Down:
+            focus_.down(view);
+            break;
+        case K::Left:
+            focus_.sideways(view, -1);
+            break;
+        case K::Right:
+            focus_.sideways(view, +1);
+            break;
+        case K::Tab:
+            focus_.next(view, +1);
+            break;
+        case K::BackTab:
+            focus_.next(view, -1);
+            break;
+        case K::PageUp:
+            focus_.scroll_by(view, -page);
+            break;
+        case K::PageDown:
+            focus_.scroll_by(view, page);
+            break;
+        case K::Home:
+            focus_.to_edge(view, -1);
+            break;
+        case K::End:
+            focus_.to_edge(view, +1);
+            break;
+        case K::WheelUp:
+            focus_.scroll_by(view, -wheel_lines);
+            break;
+        case K::WheelDown:
+            focus_.scroll_by(view, wheel_lines);
+            break;
+        case K::Enter:
+            activate(now);
+            break;
+        case K::Click:
+            click(input.x, input.y);
+            break;
+        case K::Char:
+            if (input.ch == U'?') {
+                mode_ = Mode::Help;
+            } else if (input.ch == U'/') {
+                search_.emplace(engine_);
+                mode_ = Mode::Search;
+            } else if (input.ch == U'c') {
+                copy(now);
+            } else if (input.ch == U' ') {
+                focus_.scroll_by(view, page);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Reader::activate(Clock::time_point now) {
+    FocusView view = focus_view();
+    if (!focus_.seen(view)) {
+        return;
+    }
+    if (focus_.key.block >= 0) {
+        copy(now);
+    } else {
+        press(*focus_.key.node);
+    }
+}
+
+void Reader::press(const Node& button) {
+    std::vector<const Node*> pressable = pressable_buttons(engine_);
+    if (std::find(pressable.begin(), pressable.end(), &button) == pressable.end()) {
+        return;
+    }
+    const Node* before = view_.top;
+    engine_.press(button);
+    engine_.frame();
+    after_change(before);
+}
+
+void Reader::click(int x, int y) {
+    const Regions r = plan().regions;
+    if (y >= r.bars_first && y < r.bars_first + r.bars) {
+        std::size_t b = static_cast<std::size_t>(y - r.bars_first);
+        if (b >= drawn_bars_.size()) {
+            return;
+        }
+        for (const BarStrip::Hit& hit : drawn_bars_[b].hits) {
+            if (x < hit.begin || x >= hit.end) {
+                continue;
+            }
+            if (hit.button != nullptr) {
+                focus_.key = {hit.button, -1};
+                press(*hit.button);
+            } else {
+                bar_first_[b] = std::max(0, bar_first_[b] + hit.scroll);
+            }
+            return;
+        }
+        return;
+    }
+    int line = focus_.scroll + y - r.body_first;
+    if (y < r.body_first || y >= r.body_first + r.body_rows ||
+        line >= static_cast<int>(body_.lines.size())) {
+        return;
+    }
+    int target = body_.lines[static_cast<std::size_t>(line)].target;
+    if (target < 0) {
+        return;
+    }
+    const Target& t = body_.targets[static_cast<std::size_t>(target)];
+    focus_.focus(focus_view(), target);
+    if (t.kind == Target::Kind::Button) {
+        press(*t.node);
+    }
+}
+
+void Reader::copy(Clock::time_point now) {
+    FocusView view = focus_view();
+    int index = focus_.body_index(view);
+    bool on_formula = index >= 0 && focus_.key.block >= 0 && focus_.seen(view);
+    if (!on_formula) {
+        // The first formula in view stands in for a focused one.
+        index = -1;
+        for (int i = 0; i < static_cast<int>(body_.targets.size()) && index < 0; ++i) {
+            const Target& t = body_.targets[static_cast<std::size_t>(i)];
+            int last = t.first_line + t.line_count - 1;
+            if (t.kind == Target::Kind::Formula && last >= focus_.scroll &&
+                t.first_line < focus_.scroll + view.viewport) {
+                index = i;
+            }
+        }
+        if (index < 0) {
+            say("No formula in view to copy", now);
+            return;
+        }
+        focus_.focus(view, index);
+    }
+    const Target& t = body_.targets[static_cast<std::size_t>(index)];
+    const std::string& latex = t.node->content[static_cast<std::size_t>(t.block)].text;
+    bool copied = options_.copy && options_.copy(latex);
+    say(copied ? concat({"Copied LaTeX: ", sanitize(latex, charset_)})
+               : "Could not copy to the clipboard",
+        now);
+}
+
+void Reader::searching(const Input& input, Clock::time_point now) {
+    using K = Input::Kind;
+    switch (input.kind) {
+        case K::Escape:
+            mode_ = Mode::Reading;
+            search_.reset();
+            break;
+        case K::Enter:
+            go_to_hit(now);
+            break;
+        case K::Up:
+            search_->move(-1);
+            break;
+        case K::Down:
+            search_->move(+1);
+            break;
+        case K::PageUp:
+            search_->move(-(lines_ - 4));
+            break;
+        case K::PageDown:
+            search_->move(lines_ - 4);
+            break;
+        case K::Backspace:
+            search_->erase();
+            break;
+        case K::Click:
+            if (search_->choose_row(input.y)) {
+                go_to_hit(now);
+            }
+            break;
+        case K::Char: {
+            search_->type(utf8_of(input.ch));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Reader::go_to_hit(Clock::time_point now) {
+    const SearchHit* hit = search_->chosen();
+    if (hit == nullptr) {
+        return;
+    }
+    const SearchHit chosen = *hit;
+    const Node* before = view_.top;
+    if (!travel_to(engine_, ads_, *chosen.page, options_.max_search_states)) {
+        search_->say("Not reachable from here");
+        return;
+    }
+    mode_ = Mode::Reading;
+    search_.reset();
+    after_change(before);
+    if (chosen.block >= 0) {
+        // Bring what matched to the top of the view, and focus it when it is a formula.
+        FocusView view = focus_view();
+        for (const BodyLayout::Place& place : body_.blocks) {
+            if (place.node == chosen.owner && place.block == chosen.block) {
+                focus_.scroll = place.first_line;
+                focus_.scroll_by(view, 0);
+            }
+        }
+        for (int i = 0; i < static_cast<int>(body_.targets.size()); ++i) {
+            if (key_of(body_.targets[static_cast<std::size_t>(i)]) ==
+                FocusKey{chosen.owner, chosen.block}) {
+                focus_.focus(view, i);
+            }
+        }
+    }
+    say(concat({"Found on ", inline_text(chosen.page->title, charset_)}), now);
+}
+
+void Reader::say(std::string message, Clock::time_point now) {
+    message_ = std::move(message);
+    message_until_ = now + message_time;
+}
+
+std::string Reader::status(Clock::time_point now) const {
+    if (!message_.empty() && now < message_until_) {
+        return message_;
+    }
+    bool unicode = charset_ == Charset::Unicode;
+    if (columns_ < 64) {
+        return unicode ? "? help · / search · q quit" : "? help, / search, q quit";
+    }
+    return unicode ? "↑↓ move · Enter press · / search · c copy · ? help · q quit"
+                   : "Up/Down move, Enter press, / search, c copy, ? help, q quit";
+}
+
+bool Reader::tick(Clock::time_point now) {
+    bool changed = quiet_ads();
+    bool showing = !options_.no_ads && ads_.interstitial_showing();
+    std::optional<SimulatedAdPlugin::Banner> banner = drawn_banner();
+    if (showing != interstitial_drawn_ || !same_banner(banner, banner_drawn_)) {
+        changed = true;
+        focus_.settle(focus_view(), view_.top, false);
+    }
+    bool message_now = !message_.empty() && now < message_until_;
+    if (message_now != message_shown_) {
+        changed = true;
+    }
+    return changed;
+}
+
+std::vector<Row> Reader::rows(Clock::time_point now) {
+    interstitial_drawn_ = !options_.no_ads && ads_.interstitial_showing();
+    banner_drawn_ = drawn_banner();
+    message_shown_ = !message_.empty() && now < message_until_;
+    if (columns_ < min_columns || lines_ < min_lines) {
+        return full_screen({Line{{{"Terminal too small", Style::Status}}}}, columns_, lines_);
+    }
+    if (interstitial_drawn_) {
+        std::vector<Line> advert;
+        for (std::string& row :
+             interstitial_rows(ads_.interstitial_unit(), columns_, lines_, charset_)) {
+            advert.push_back(Line{{{std::move(row), Style::Advert}}});
+        }
+        return full_screen(advert, columns_, lines_);
+    }
+    if (mode_ == Mode::Help) {
+        return full_screen(help_lines(options_.log_path, columns_, charset_), columns_, lines_);
+    }
+    if (mode_ == Mode::Search) {
+        return search_->rows(columns_, lines_, charset_);
+    }
+    FrameInput input;
+    input.columns = columns_;
+    input.lines = lines_;
+    input.charset = charset_;
+    input.view = &view_;
+    input.body = &body_;
+    input.focus = &focus_;
+    input.bar_first = bar_first_;
+    input.banner = banner_drawn_;
+    input.status = status(now);
+    Frame frame = compose_frame(input);
+    drawn_bars_ = frame.bars;
+    for (std::size_t b = 0; b < frame.bars.size() && b < bar_first_.size(); ++b) {
+        bar_first_[b] = frame.bars[b].first;
+    }
+    return std::move(frame.rows);
+}
+
+}  // namespace formulary::tui

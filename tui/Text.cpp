@@ -1,0 +1,249 @@
+#include "tui/Text.h"
+
+#include <algorithm>
+
+namespace formulary::tui {
+namespace {
+
+// Wide enough that wrap_text never breaks: inline text is one line by definition.
+constexpr int unbounded = 1 << 20;
+
+// Bytes of the UTF-8 sequence that starts at `at`: by its lead byte, cut short at a byte
+// that does not continue it, so that malformed text still moves on.
+std::size_t sequence_length(std::string_view text, std::size_t at) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::size_t n = 1;
+    while (n < length && at + n < text.size() &&
+           (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) {
+        ++n;
+    }
+    return n;
+}
+
+// The byte length of the longest prefix of `text` that fits in `width` columns.
+std::size_t prefix_fitting(std::string_view text, int width) {
+    std::size_t at = 0;
+    int used = 0;
+    while (at < text.size()) {
+        std::size_t n = sequence_length(text, at);
+        int w = typeset::display_width(text.substr(at, n));
+        if (used + w > width) {
+            break;
+        }
+        used += w;
+        at += n;
+    }
+    return at;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Where the `$` closing math opened at `open` stands, escaped characters skipped; npos if
+// none does, and the `$` is then a literal one.
+std::size_t closing_dollar(std::string_view text, std::size_t open) {
+    for (std::size_t at = open + 1; at < text.size(); ++at) {
+        if (text[at] == '\\') {
+            ++at;
+        } else if (text[at] == '$') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The source of each word: split at white space outside math, so "$a + b$," is one word.
+std::vector<std::string_view> source_words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (is_space(text[at])) {
+            if (start != std::string_view::npos) {
+                words.push_back(text.substr(start, at - start));
+                start = std::string_view::npos;
+            }
+            continue;
+        }
+        if (start == std::string_view::npos) {
+            start = at;
+        }
+        if (text[at] == '\\' && at + 1 < text.size() && text[at + 1] == '$') {
+            ++at;
+        } else if (text[at] == '$') {
+            if (std::size_t close = closing_dollar(text, at); close != std::string_view::npos) {
+                at = close;
+            }
+        }
+    }
+    if (start != std::string_view::npos) {
+        words.push_back(text.substr(start));
+    }
+    return words;
+}
+
+}  // namespace
+
+DrawnWords draw_words(std::string_view source, Charset charset) {
+    DrawnWords drawn;
+    for (std::string_view word : source_words(source)) {
+        std::string text = inline_text(word, charset);
+        if (text.empty()) {
+            continue;
+        }
+        int width = typeset::display_width(text);
+        if (!drawn.words.empty()) {
+            drawn.line += ' ';
+            ++drawn.width;
+        }
+        drawn.line += text;
+        drawn.width += width;
+        drawn.words.push_back(std::move(text));
+        drawn.widths.push_back(width);
+    }
+    return drawn;
+}
+
+std::vector<std::string> wrap_words(const DrawnWords& drawn, int width) {
+    width = std::max(width, 1);
+    if (drawn.width <= width) {
+        return {drawn.line};
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    int used = 0;
+    for (std::size_t i = 0; i < drawn.words.size(); ++i) {
+        int w = drawn.widths[i];
+        if (used > 0 && used + 1 + w <= width) {
+            line += ' ';
+            line += drawn.words[i];
+            used += 1 + w;
+            continue;
+        }
+        if (used > 0) {
+            lines.push_back(std::move(line));
+        }
+        std::vector<std::string> pieces = w <= width ? std::vector<std::string>{drawn.words[i]}
+                                                     : break_lines(drawn.words[i], width);
+        lines.insert(lines.end(), pieces.begin(), pieces.end() - 1);
+        line = pieces.back();
+        used = typeset::display_width(line);
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string inline_text(std::string_view source, Charset charset) {
+    std::string joined;
+    for (const std::string& line : typeset::wrap_text(source, unbounded, charset)) {
+        if (!joined.empty()) {
+            joined += ' ';
+        }
+        joined += line;
+    }
+    return joined;
+}
+
+std::vector<std::string> wrap(std::string_view source, int width, Charset charset) {
+    width = std::max(width, 1);
+    std::vector<std::string> lines;
+    for (const std::string& line : typeset::wrap_text(source, width, charset)) {
+        for (std::string& part : break_lines(line, width)) {
+            lines.push_back(std::move(part));
+        }
+    }
+    if (lines.empty()) {
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+std::string sanitize(std::string_view text, Charset charset) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t n = sequence_length(text, at);
+        auto lead = static_cast<unsigned char>(text[at]);
+        bool control = n == 1 && (lead < 0x20 || lead == 0x7F);
+        // C1 controls, U+0080 to U+009F, are two bytes: C2 80 to C2 9F.
+        bool c1 = n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        if (!control && !c1) {
+            out += charset == Charset::Ascii && lead >= 0x80 ? std::string("?")
+                                                             : std::string(text.substr(at, n));
+        }
+        at += n;
+    }
+    return out;
+}
+
+std::string utf8_of(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+std::vector<std::string> break_lines(std::string_view drawn, int width) {
+    width = std::max(width, 1);
+    std::vector<std::string> lines;
+    while (typeset::display_width(drawn) > width) {
+        std::size_t fits = prefix_fitting(drawn, width);
+        if (fits == 0) {
+            // A character wider than the line: it goes alone, or nothing would advance.
+            fits = sequence_length(drawn, 0);
+        }
+        // Break at the last space that leaves something on this line, if there is one.
+        std::size_t space = drawn.substr(0, fits + 1).rfind(' ');
+        std::size_t cut = space != std::string_view::npos && space > 0 ? space : fits;
+        lines.emplace_back(drawn.substr(0, cut));
+        drawn.remove_prefix(cut);
+        while (!drawn.empty() && drawn.front() == ' ') {
+            drawn.remove_prefix(1);
+        }
+    }
+    if (!drawn.empty() || lines.empty()) {
+        lines.emplace_back(drawn);
+    }
+    return lines;
+}
+
+std::string clip(std::string_view drawn, int width) {
+    return std::string(drawn.substr(0, prefix_fitting(drawn, std::max(width, 0))));
+}
+
+std::string pad(std::string_view drawn, int width) {
+    std::string out(drawn);
+    out.append(static_cast<std::size_t>(std::max(0, width - typeset::display_width(drawn))), ' ');
+    return out;
+}
+
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view piece : pieces) {
+        out += piece;
+    }
+    return out;
+}
+
+std::string fold_case(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return out;
+}
+
+}  // namespace formulary::tui

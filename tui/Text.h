@@ -1,0 +1,64 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "typeset/Formula.h"
+
+namespace formulary::tui {
+
+using typeset::Charset;
+
+// Source text (titles, labels, paragraphs, cells: inline math between `$...$`) made
+// ready for the terminal. Every function here keeps to its width in terminal columns,
+// whatever the text holds.
+
+// One line: math drawn inline, white space collapsed, characters spelled for `charset`.
+std::string inline_text(std::string_view source, Charset charset);
+
+// A paragraph wrapped to `width` columns; no line is wider, even a word longer than it.
+// Always at least one line, empty for blank text.
+std::vector<std::string> wrap(std::string_view source, int width, Charset charset);
+
+// Text drawn as it stands, with no math in it (names, paths, what the reader typed):
+// control characters dropped, so that nothing reaches the terminal as a command, and for
+// ASCII every other character beyond it shown as `?`.
+std::string sanitize(std::string_view text, Charset charset);
+
+// The UTF-8 bytes of one code point.
+std::string utf8_of(char32_t cp);
+
+// Text drawn once as its words (what lies between runs of white space outside math, as
+// wrap_text takes them), to be wrapped to any width without typesetting it again.
+struct DrawnWords {
+    std::vector<std::string> words;
+    std::vector<int> widths;
+    std::string line;  // the words on one line
+    int width = 0;     // of that line
+};
+DrawnWords draw_words(std::string_view source, Charset charset);
+
+// The words wrapped as wrap_text would: as many to a line as fit, a word longer than a line
+// broken. Always at least one line.
+std::vector<std::string> wrap_words(const DrawnWords& drawn, int width);
+
+// Already drawn text broken into lines of at most `width` columns: at spaces where it can,
+// inside a run of text where it must.
+std::vector<std::string> break_lines(std::string_view drawn, int width);
+
+// The leading part of `drawn` that fits in `width` columns.
+std::string clip(std::string_view drawn, int width);
+
+// `drawn` followed by spaces up to `width` columns.
+std::string pad(std::string_view drawn, int width);
+
+// The pieces one after another. Built by appending: prepending a literal to a temporary
+// string with `+` trips a false -Wrestrict warning of GCC 12 at -O3.
+std::string concat(std::initializer_list<std::string_view> pieces);
+
+// ASCII letters lowered; other bytes kept, so UTF-8 stays intact.
+std::string fold_case(std::string_view text);
+
+}  // namespace formulary::tui

@@ -1,0 +1,68 @@
+// A press and the layout of the screen it leads to, on the heaviest page of the test
+// scene (three wide tables of constants with their formulas): the cost a reader waits for
+// between pressing a key and seeing the next screen. It should stay well under 1 ms.
+
+#include <benchmark/benchmark.h>
+
+#include "adplugin/SimulatedAdPlugin.h"
+#include "engine/SceneLoader.h"
+#include "registry/AppClasses.h"
+#include "tui/Reader.h"
+
+namespace {
+
+using namespace formulary;
+
+struct Running {
+    BufferLog log;
+    SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
+    Engine engine{log};
+
+    Running() {
+        connect_ad_plugin(&ads);
+        engine.load(std::move(load_scene_file(TUI_TEST_SCENE, app_classes()).value()));
+        engine.frame();
+    }
+};
+
+void press(Engine& engine, const char* id) {
+    engine.press(*engine.find_node(id));
+    engine.frame();
+}
+
+// Enter on the bar's "Universal constants" while its page is showing: the press runs the
+// category handler, and the page is laid out again from the scene.
+void BM_PressAndLayoutOfHeaviestPage(benchmark::State& state) {
+    Running app;
+    press(app.engine, "home-constants");
+    tui::Reader reader(app.engine, app.ads, typeset::Charset::Unicode, {});
+    reader.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    while (reader.focus().key.node != app.engine.find_node("bar-constants")) {
+        reader.handle({tui::Input::Kind::Tab}, tui::Reader::Clock::now());
+    }
+    for (auto _ : state) {
+        reader.handle({tui::Input::Kind::Enter}, tui::Reader::Clock::now());
+        benchmark::DoNotOptimize(reader.rows(tui::Reader::Clock::now()));
+    }
+}
+BENCHMARK(BM_PressAndLayoutOfHeaviestPage)
+    ->Args({80, 30})
+    ->Args({40, 20})
+    ->Args({200, 60})
+    ->Unit(benchmark::kMicrosecond);
+
+// The body layout alone, which a resize repeats.
+void BM_LayoutOfHeaviestPage(benchmark::State& state) {
+    Running app;
+    press(app.engine, "home-constants");
+    tui::SceneView view = tui::view_scene(app.engine);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            tui::layout_body(view, static_cast<int>(state.range(0)), typeset::Charset::Unicode));
+    }
+}
+BENCHMARK(BM_LayoutOfHeaviestPage)->Arg(38)->Arg(78)->Arg(198)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The terminal app end to end, as a person uses it, under tmux: home, a category, a page,
+# back, the bar, the adverts, search, copying, help, resizing, quitting and a kill.
+# Usage: e2e.sh PROGRAM SCENE. Exits 77 (skipped) when tmux is missing.
+set -euo pipefail
+
+program=$1
+scene=$2
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+socket="formulary-e2e-$$"
+work=$(mktemp -d)
+socket_file="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work" "$socket_file"' EXIT
+t() { tmux -L "$socket" "$@"; }
+
+session=app
+screen() { t capture-pane -p -t "$session"; }
+keys() {
+    [[ $(t display-message -p -t "$session" '#{pane_dead}') == 0 ]] || fail "the app is no longer running"
+    t send-keys -t "$session" "$@"
+}
+fail() {
+    echo "FAIL: $*"
+    echo "--- the screen:"
+    screen || true
+    echo "--- what the app wrote to standard error:"
+    cat "$work"/*.err 2>/dev/null || true
+    exit 1
+}
+# Waits up to 5 s for the screen to show (or, with -n, to stop showing) a text.
+expect() {
+    local negate=0
+    if [[ $1 == -n ]]; then negate=1; shift; fi
+    for _ in $(seq 50); do
+        if screen | grep -qF -- "$1"; then
+            ((negate)) || return 0
+        else
+            ((negate)) && return 0
+        fi
+        sleep 0.1
+    done
+    if ((negate)); then fail "the screen still shows: $1"; else fail "the screen does not show: $1"; fi
+}
+# The screen's line N (from 1).
+line() { screen | sed -n "$1p"; }
+# Presses Down until the focus mark stands on the line showing the text.
+focus_down_to() {
+    for _ in $(seq 20); do
+        screen | grep -qF -- "▌  ▸ $1" && return 0
+        keys Down
+        sleep 0.1
+    done
+    fail "cannot focus $1"
+}
+
+start() {
+    local name=$1; shift
+    session=$name
+    t new-session -d -s "$name" -x 80 -y 30 "$*"
+    t set-option -t "$name" remain-on-exit on
+    t set-option -g set-clipboard on
+}
+
+# The shell records the app's exit status: tmux may mark the pane dead before it learns it.
+start app "env LANG=C.UTF-8 TERM=tmux-256color $program $scene --ad-delay 0 --log $work/app.log \
+    2>$work/app.err; echo \$? >$work/app.status"
+
+echo "home"
+expect "▸ Mathematics"
+[[ $(line 1) == " Formulary" ]] || fail "the title is not on the first line"
+expect -n "Test advert"
+
+echo "a category: the banner is placed, the bar shows"
+keys Enter
+expect "Special functions"
+expect "defaultBanner"
+[[ $(line 1) =~ ^\ *$ ]] || fail "the banner's margin is not kept"
+[[ $(line 2) == *┌*┐* ]] || fail "the banner's box is not on line 2"
+[[ $(line 4) == *"Test advert"* ]] || fail "the banner does not say Test advert"
+[[ $(line 6) == " Home "* ]] || fail "the bar is not under the banner"
+[[ $(line 7) == " Mathematics"* ]] || fail "the title is not under the bar"
+
+echo "resized to 40x20 and back"
+t resize-window -t app -x 40 -y 20
+expect "Beta function"
+(( $(screen | wc -l) == 20 )) || fail "not 20 lines"
+while IFS= read -r row; do
+    (( $(printf '%s' "$row" | LC_ALL=C.UTF-8 wc -m) <= 40 )) || fail "a line is wider than 40: $row"
+done < <(screen)
+t resize-window -t app -x 80 -y 30
+expect "Gamma function"
+
+echo "a page: formulas in Unicode"
+keys Enter
+expect "B(x, y) = ─"
+expect "Γ(x) Γ(y)"
+expect "∫ tˣ⁻¹(1 − t)ʸ⁻¹ dt"
+expect "x   │ y   │ B(x, y)"
+
+echo "copy: OSC 52 to the clipboard"
+keys c
+expect "Copied LaTeX"
+t show-buffer | grep -qF 'B(x,y) = \int_0^1 t^{x-1}(1-t)^{y-1}\,dt' || fail "the clipboard has: $(t show-buffer)"
+
+echo "back"
+keys End
+expect "Back to topics"
+focus_down_to "Back to topics"
+keys Enter
+expect "Special functions"
+
+echo "the bar"
+keys Up Right Right Right
+keys Enter
+expect "Mechanics"
+expect "F = ma"
+keys Right Enter
+expect "Universal constants"
+expect "Quantity"
+
+echo "the full-screen advert, and back to where the reader was"
+keys Left Left Left Enter
+expect "Special functions"
+keys Down Down Enter
+expect "test-interstitial-unit"
+expect "[x]"
+keys Down Tab
+keys Escape
+expect -n "Press Esc or x to close"
+expect "Γ(z) = "
+expect "▌  ▸ Back to topics"
+
+echo "home along the bar"
+keys Tab Enter
+expect "▸ Mathematics"
+expect -n "Special functions"
+
+echo "search"
+keys /
+expect "Search: _"
+keys -l "beta"
+expect "Beta function"
+keys Enter
+expect "Definition"
+expect "B(x, y) = ─"
+keys /
+keys -l "errata"
+keys Enter
+expect "Not reachable from here"
+keys Escape
+expect "Definition"
+
+echo "help"
+keys '?'
+expect "$work/app.log"
+keys Space
+expect "Definition"
+
+echo "quit restores the terminal"
+keys q
+for _ in $(seq 50); do
+    [[ -s $work/app.status ]] && break
+    sleep 0.1
+done
+[[ $(cat "$work/app.status" 2>/dev/null) == 0 ]] || fail "the app did not exit with status 0"
+expect -n "Definition"
+
+echo "ASCII where the locale is not UTF-8"
+# The shell gives way to the app, so that the pane's process is the app, to be killed.
+start ascii "exec env LANG=C LC_ALL=C TERM=tmux-256color $program $scene --ad-delay 0 \
+    --log $work/app.log 2>$work/ascii.err"
+expect "> Mathematics"
+keys Enter
+expect "+--------------------------------------+"
+keys Enter
+expect "B(x, y) = ---------"
+screen | LC_ALL=C grep -q '[^ -~]' && fail "a byte that is not ASCII was drawn"
+
+echo "a kill restores the terminal"
+kill -TERM "$(t display-message -p -t ascii '#{pane_pid}')"
+for _ in $(seq 50); do
+    [[ $(t display-message -p -t ascii '#{pane_dead}') == 1 ]] && break
+    sleep 0.1
+done
+[[ $(t display-message -p -t ascii '#{pane_dead}') == 1 ]] || fail "the app survived SIGTERM"
+expect -n "B(x, y)"
+
+[[ ! -s "$work/app.log" ]] || fail "the engine logged errors: $(cat "$work/app.log")"
+echo "all steps passed"

@@ -1,0 +1,315 @@
+// The terminal app's behaviour, input by input, without a terminal: presses, focus,
+// adverts, search and copying.
+
+#include "tui/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tui/tests/RunningScene.h"
+#include "typeset/Formula.h"
+
+namespace formulary::tui {
+namespace {
+
+using testing::RunningScene;
+using K = Input::Kind;
+
+class ReaderTest : public ::testing::Test {
+protected:
+    explicit ReaderTest(ReaderOptions options = {}) {
+        options.log_path = "/var/log/formulary-test.log";
+        options.copy = [this](std::string_view text) {
+            copied.emplace_back(text);
+            return true;
+        };
+        reader.emplace(app.engine, app.ads, Charset::Unicode, std::move(options));
+        reader->resize(80, 30);
+    }
+
+    void key(K kind, char32_t ch = 0) { ASSERT_TRUE(reader->handle({kind, ch}, now)); }
+    void type(std::string_view text) {
+        for (char c : text) {
+            key(K::Char, static_cast<char32_t>(c));
+        }
+    }
+    void click(int x, int y) { ASSERT_TRUE(reader->handle({K::Click, 0, x, y}, now)); }
+
+    const Node* top() const { return reader->view().top; }
+    const Node* focused() const { return reader->focus().key.node; }
+    const Node& node(const char* id) const { return app.node(id); }
+
+    // Tabs round to `id`, failing if it is not among the targets.
+    void tab_to(const char* id) {
+        for (int i = 0; i < 40 && focused() != &node(id); ++i) {
+            key(K::Tab);
+        }
+        ASSERT_EQ(focused(), &node(id));
+    }
+
+    std::vector<std::string> screen() {
+        std::vector<std::string> out;
+        for (const Row& row : reader->rows(now)) {
+            out.push_back(plain_text(row.line));
+        }
+        return out;
+    }
+    bool shows(std::string_view text) {
+        auto rows = screen();
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const std::string& r) { return r.find(text) != std::string::npos; });
+    }
+    int row_of(std::string_view text) {
+        auto rows = screen();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].find(text) != std::string::npos) {
+                return static_cast<int>(i);
+            }
+        }
+        ADD_FAILURE() << "not on screen: " << text;
+        return -1;
+    }
+
+    RunningScene app;
+    std::vector<std::string> copied;
+    Reader::Clock::time_point now = Reader::Clock::now();
+    std::optional<Reader> reader;
+};
+
+TEST_F(ReaderTest, WalksHomeToACategoryToAPageBackAndAlongTheBar) {
+    EXPECT_EQ(top(), &node("home"));
+    EXPECT_EQ(focused(), &node("home-mathematics")) << "the first button of the screen";
+
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("mathematics"));
+    EXPECT_EQ(focused(), &node("topic-beta")) << "the first button of the new top screen";
+
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("beta"));
+    EXPECT_TRUE(shows("B(x, y) = ─"));
+    EXPECT_EQ(reader->focus().scroll, 0) << "a new page is read from its start";
+
+    key(K::End);
+    EXPECT_TRUE(shows("Back to topics"));
+    tab_to("beta-back");
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("mathematics"));
+
+    // Along the bar: focus stays on the bar's button, which is still there.
+    tab_to("bar-physics");
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("physics"));
+    EXPECT_EQ(focused(), &node("bar-physics"));
+    key(K::Right);
+    EXPECT_EQ(focused(), &node("bar-constants"));
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("constants"));
+
+    tab_to("bar-home");
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("home"));
+    EXPECT_EQ(focused(), &node("home-mathematics"));
+    EXPECT_TRUE(app.log.lines().empty()) << app.log.lines().front();
+}
+
+TEST_F(ReaderTest, ArrowsMoveBetweenTargetsInViewAndScrollOtherwise) {
+    key(K::Enter);
+    key(K::Enter);  // the beta page: formulas, then a long way to its button
+    ASSERT_EQ(top(), &node("beta"));
+    const FocusKey first{&node("beta"), 2};
+    EXPECT_EQ(reader->focus().key, first) << "no button in view: the first formula";
+    key(K::Down);
+    EXPECT_EQ(reader->focus().key, (FocusKey{&node("beta"), 5}));
+    int scroll = reader->focus().scroll;
+    for (int i = 0; i < 30 && focused() != &node("beta-back"); ++i) {
+        key(K::Down);
+    }
+    EXPECT_EQ(focused(), &node("beta-back"));
+    EXPECT_GT(reader->focus().scroll, scroll) << "the page scrolled to reach it";
+    key(K::Home);
+    EXPECT_EQ(reader->focus().scroll, 0);
+    EXPECT_EQ(reader->focus().key, first) << "focus follows into the view";
+    key(K::End);
+    EXPECT_EQ(focused(), &node("beta-back")) << "the last target in view";
+    key(K::Home);
+    key(K::Up);
+    EXPECT_EQ(focused(), &node("bar-home")) << "up from the top goes to the bar";
+}
+
+TEST_F(ReaderTest, MouseClicksPressButtonsAndTheWheelScrolls) {
+    click(10, row_of("Physics"));
+    EXPECT_EQ(top(), &node("physics"));
+    click(25, row_of("Chemistry"));  // in the bar
+    EXPECT_EQ(top(), &node("chemistry"));
+    EXPECT_EQ(focused(), &node("bar-chemistry"));
+
+    click(2, row_of(" Home "));
+    EXPECT_EQ(top(), &node("home"));
+    click(10, row_of("Mathematics"));
+    click(10, row_of("Beta function"));
+    ASSERT_EQ(top(), &node("beta"));
+    reader->resize(80, 20);
+    ASSERT_TRUE(reader->handle({K::WheelDown, 0, 10, 15}, now));
+    EXPECT_EQ(reader->focus().scroll, 3);
+    ASSERT_TRUE(reader->handle({K::WheelUp, 0, 10, 15}, now));
+    EXPECT_EQ(reader->focus().scroll, 0);
+}
+
+TEST_F(ReaderTest, TheFullScreenAdvertClosesBackToWhereTheReaderWas) {
+    key(K::Enter);
+    tab_to("topic-gamma");  // its press also asks for an interstitial, ready at once here
+    key(K::Enter);
+    ASSERT_TRUE(app.ads.interstitial_showing());
+    auto rows = screen();
+    EXPECT_TRUE(shows("Test advert"));
+    EXPECT_TRUE(shows("test-interstitial-unit"));
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 3), "[x]");
+    const Focus before = reader->focus();
+    const Engine::State state = app.engine.snapshot();
+
+    key(K::Down);  // the advert takes every key but its own
+    key(K::Tab);
+    key(K::Char, U'/');
+    EXPECT_TRUE(app.ads.interstitial_showing());
+    key(K::Escape);
+    EXPECT_FALSE(app.ads.interstitial_showing());
+    EXPECT_EQ(reader->focus().key, before.key);
+    EXPECT_EQ(reader->focus().scroll, before.scroll);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_EQ(app.engine.snapshot(), state);
+    EXPECT_TRUE(shows("Gamma function"));
+
+    // Again, closed this time by x, and by a click on the close mark.
+    tab_to("gamma-back");
+    key(K::Enter);
+    tab_to("topic-gamma");
+    key(K::Enter);
+    ASSERT_TRUE(app.ads.interstitial_showing());
+    key(K::Char, U'x');
+    EXPECT_FALSE(app.ads.interstitial_showing());
+    tab_to("gamma-back");
+    key(K::Enter);
+    tab_to("topic-gamma");
+    key(K::Enter);
+    ASSERT_TRUE(app.ads.interstitial_showing());
+    click(78, 0);
+    EXPECT_FALSE(app.ads.interstitial_showing());
+}
+
+class QuietReaderTest : public ReaderTest {
+protected:
+    QuietReaderTest() : ReaderTest(without_ads()) {}
+
+    static ReaderOptions without_ads() {
+        ReaderOptions options;
+        options.no_ads = true;
+        return options;
+    }
+};
+
+TEST_F(QuietReaderTest, WithoutAdvertsHandlersRunButNothingIsDrawn) {
+    key(K::Enter);  // places the banner
+    EXPECT_TRUE(app.ads.banner().has_value()) << "the ad handlers still run";
+    EXPECT_FALSE(shows("defaultBanner"));
+    EXPECT_EQ(row_of(" Home "), 0) << "no slot is kept for it";
+    tab_to("topic-gamma");
+    key(K::Enter);
+    EXPECT_FALSE(app.ads.interstitial_showing()) << "closed as soon as it showed";
+    EXPECT_EQ(top(), &node("gamma"));
+}
+
+TEST_F(ReaderTest, SearchGoesToAPageByPressingTheAppsButtons) {
+    key(K::Char, U'/');
+    ASSERT_EQ(reader->mode(), Reader::Mode::Search);
+    type("GAMMA");
+    EXPECT_TRUE(shows("Search: GAMMA_"));
+    // Titles first, then headings and formulas, case aside.
+    auto rows = screen();
+    EXPECT_EQ(rows[2].rfind("  Gamma function", 0), 0u) << rows[2];
+    EXPECT_TRUE(shows("Beta function: Relation to the gamma function"));
+    key(K::Enter);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_EQ(top(), &node("gamma"));
+    // The gamma button asks for an interstitial: pressed on the way, it shows.
+    EXPECT_TRUE(app.ads.interstitial_showing());
+    key(K::Escape);
+    // Presses took it there, so the category is open with its bar, as a reader leaves it.
+    EXPECT_TRUE(node("mathematics").is_visible());
+    EXPECT_TRUE(node("bar").is_visible());
+    EXPECT_TRUE(app.log.lines().empty());
+    // And the reader goes back as usual.
+    tab_to("gamma-back");
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("mathematics"));
+}
+
+TEST_F(ReaderTest, SearchFindsFormulasByTheirLatexAndFocusesThem) {
+    key(K::Char, U'/');
+    type("\\frac{\\pi}");
+    ASSERT_TRUE(shows(" 1 found"));
+    key(K::Enter);
+    EXPECT_EQ(top(), &node("gamma"));
+    EXPECT_EQ(reader->focus().key, (FocusKey{&node("gamma"), 5}));
+}
+
+TEST_F(ReaderTest, SearchSaysWhenAPageCannotBeReached) {
+    key(K::Char, U'/');
+    type("errata");
+    key(K::Enter);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Search);
+    EXPECT_TRUE(shows("Not reachable from here"));
+    EXPECT_EQ(top(), &node("home")) << "nothing was pressed";
+    key(K::Backspace);
+    EXPECT_TRUE(shows("Search: errat_"));
+    key(K::Escape);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_EQ(top(), &node("home"));
+}
+
+TEST_F(ReaderTest, CopySendsTheFocusedFormulasLatex) {
+    key(K::Char, U'c');
+    EXPECT_TRUE(copied.empty());
+    EXPECT_EQ(reader->status(now), "No formula in view to copy");
+
+    key(K::Enter);
+    key(K::Enter);  // the beta page, focus on its first formula
+    key(K::Char, U'c');
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied.back(), node("beta").content[2].text);
+    EXPECT_EQ(reader->status(now).rfind("Copied LaTeX: B(x,y)", 0), 0u);
+    key(K::Down);
+    key(K::Enter);  // Enter on a formula copies it too
+    EXPECT_EQ(copied.back(), node("beta").content[5].text);
+    EXPECT_TRUE(reader->tick(now + std::chrono::seconds(10))) << "the message expires";
+}
+
+TEST_F(ReaderTest, HelpShowsTheKeysAndTheLogFile) {
+    key(K::Char, U'?');
+    EXPECT_EQ(reader->mode(), Reader::Mode::Help);
+    EXPECT_TRUE(shows("/var/log/formulary-test.log"));
+    EXPECT_TRUE(shows("search titles, headings and formulas"));
+    key(K::Char, U'j');
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_FALSE(reader->handle({K::Char, U'q'}, now)) << "q quits";
+    EXPECT_FALSE(reader->handle({K::Interrupt}, now)) << "and Ctrl-C";
+}
+
+TEST_F(ReaderTest, ResizingKeepsFocusAndFitsEverySize) {
+    key(K::Enter);
+    key(K::Enter);
+    key(K::Down);
+    const FocusKey was = reader->focus().key;
+    for (auto [columns, lines] : {std::pair{40, 20}, {200, 60}, {41, 21}, {80, 30}}) {
+        reader->resize(columns, lines);
+        EXPECT_EQ(reader->focus().key, was);
+        auto rows = screen();
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(lines));
+        for (const std::string& row : rows) {
+            EXPECT_EQ(typeset::display_width(row), columns) << row;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace formulary::tui

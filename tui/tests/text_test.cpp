@@ -1,0 +1,93 @@
+// The small pieces: breaking drawn text to a width, fitting table columns, the clipboard
+// sequence and where the log goes.
+
+#include "tui/Text.h"
+
+#include <gtest/gtest.h>
+
+#include "tui/Clipboard.h"
+#include "tui/LogPath.h"
+#include "tui/TableLayout.h"
+#include "typeset/Formula.h"
+
+namespace formulary::tui {
+namespace {
+
+TEST(BreakLines, BreaksAtSpacesAndInsideWordsLongerThanALine) {
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short", 10, {"short"}},
+        {"", 10, {""}},
+        {"one two three", 7, {"one two", "three"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"αβγδε ζη", 3, {"αβγ", "δε", "ζη"}},
+        {"日本語", 3, {"日", "本", "語"}},  // two columns each
+        {"x", 0, {"x"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(break_lines(c.text, c.width), c.lines) << c.text << " in " << c.width;
+    }
+}
+
+TEST(Wrap, KeepsToItsWidthWhateverTheText) {
+    const std::string paragraph =
+        "The energy $E = h\\nu$ of a photon of frequency $\\nu$, and "
+        "Supercalifragilisticexpialidocious $\\frac{a}{b}$ words.";
+    for (int width = 1; width <= 40; ++width) {
+        for (const std::string& line : wrap(paragraph, width, Charset::Unicode)) {
+            EXPECT_LE(typeset::display_width(line), width) << line;
+        }
+    }
+}
+
+TEST(FitColumns, ShareTheRoomByWhatEachLacks) {
+    struct Case {
+        std::vector<int> natural;
+        std::vector<int> least;
+        int available;
+        std::vector<int> widths;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{5, 10, 3}, {5, 8, 3}, 30, {5, 10, 3}, true},    // room for all
+        {{5, 30, 20}, {5, 8, 8}, 40, {5, 20, 15}, true},  // 19 spare, shared 22 : 12
+        {{20, 20}, {8, 8}, 21, {11, 10}, true},           // a column left over goes left
+        {{10, 30}, {10, 12}, 24, {10, 14}, true},         // none below its least
+        {{3, 40, 40}, {3, 8, 8}, 18, {3, 8, 8}, false},   // not even the least fits
+    };
+    for (const Case& c : cases) {
+        ColumnFit fit = fit_columns(c.natural, c.least, c.available);
+        EXPECT_EQ(fit.widths, c.widths) << c.available;
+        EXPECT_EQ(fit.fits, c.fits) << c.available;
+    }
+}
+
+TEST(Clipboard, Osc52CarriesTheTextInBase64) {
+    EXPECT_EQ(base64(""), "");
+    EXPECT_EQ(base64("f"), "Zg==");
+    EXPECT_EQ(base64("fo"), "Zm8=");
+    EXPECT_EQ(base64("foo"), "Zm9v");
+    EXPECT_EQ(base64("foobar"), "Zm9vYmFy");
+    EXPECT_EQ(base64("\xff\xfe"), "//4=");
+    EXPECT_EQ(osc52("E = mc^2"), "\033]52;c;RSA9IG1jXjI=\a");
+}
+
+TEST(LogPath, FollowsTheXdgStateDirectoryThenHome) {
+    EXPECT_EQ(default_log_path("/state", "/home/r"), "/state/formulary/formulary.log");
+    EXPECT_EQ(default_log_path("", "/home/r"), "/home/r/.local/state/formulary/formulary.log");
+    EXPECT_EQ(default_log_path(nullptr, "/home/r"), "/home/r/.local/state/formulary/formulary.log");
+    EXPECT_EQ(default_log_path(nullptr, nullptr).rfind("/tmp/formulary-", 0), 0u);
+}
+
+TEST(LogPath, FallsBackToTmpWhenTheFileCannotBeWritten) {
+    EXPECT_EQ(usable_log_path("/proc/no/such/place/x.log").rfind("/tmp/formulary-", 0), 0u);
+    std::string mine = ::testing::TempDir() + "tui-log/sub/app.log";
+    EXPECT_EQ(usable_log_path(mine), mine) << "its folder is made";
+}
+
+}  // namespace
+}  // namespace formulary::tui
