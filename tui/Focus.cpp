@@ -230,6 +230,10 @@ void Focus::settle(const FocusView& view, const Node* top, bool top_changed) {
     }
     if (chosen >= 0) {
         key = key_of(targets[static_cast<std::size_t>(chosen)]);
+    } else if (top_changed) {
+        // A new screen is read from its start: focus waits until a target comes into view,
+        // rather than pulling the view down to the first one.
+        key = {};
     } else if (!targets.empty()) {
         key = key_of(targets.front());
     } else if (!view.bar.empty()) {
