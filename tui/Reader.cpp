@@ -53,12 +53,35 @@ ScreenPlan Reader::plan() const {
 
 void Reader::relayout() {
     view_ = view_scene(engine_);
-    body_ = layout_body(view_, body_width(columns_), charset_);
+    // Content never changes once loaded: the same nodes at the same width lay out the same,
+    // so a press that leaves the screen as it was costs no layout.
+    int width = body_width(columns_);
+    if (view_.body != laid_out_nodes_ || width != laid_out_width_) {
+        body_ = cached_layout(width);
+        laid_out_nodes_ = view_.body;
+        laid_out_width_ = width;
+    }
     bar_buttons_.clear();
     for (const auto& bar : view_.bars) {
         bar_buttons_.insert(bar_buttons_.end(), bar.begin(), bar.end());
     }
     bar_first_.resize(view_.bars.size(), 0);
+}
+
+// The screens read last keep their layouts, so that going back to a long page costs what
+// staying on it does. Content never changes once loaded.
+BodyLayout Reader::cached_layout(int width) {
+    for (const LaidOut& kept : layouts_) {
+        if (kept.width == width && kept.nodes == view_.body) {
+            return kept.body;
+        }
+    }
+    BodyLayout body = layout_body(view_, width, charset_);
+    if (layouts_.size() == max_kept_layouts) {
+        layouts_.erase(layouts_.begin());
+    }
+    layouts_.push_back({view_.body, width, body});
+    return body;
 }
 
 void Reader::resize(int columns, int lines) {

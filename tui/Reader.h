@@ -51,6 +51,7 @@ private:
     std::optional<SimulatedAdPlugin::Banner> drawn_banner() const;
     ScreenPlan plan() const;
     void relayout();
+    BodyLayout cached_layout(int width);
     void after_change(const Node* top_before);
 
     void reading(const Input& input, Clock::time_point now);
@@ -74,6 +75,15 @@ private:
 
     SceneView view_;
     BodyLayout body_;
+    std::vector<const Node*> laid_out_nodes_;  // what body_ was laid out from, and how wide
+    int laid_out_width_ = -1;
+    struct LaidOut {
+        std::vector<const Node*> nodes;
+        int width;
+        BodyLayout body;
+    };
+    static constexpr std::size_t max_kept_layouts = 8;
+    std::vector<LaidOut> layouts_;
     std::vector<const Node*> bar_buttons_;
     std::vector<int> bar_first_;
     std::vector<BarStrip> drawn_bars_;

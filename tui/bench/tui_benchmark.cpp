@@ -63,6 +63,73 @@ void BM_LayoutOfHeaviestPage(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutOfHeaviestPage)->Arg(38)->Arg(78)->Arg(198)->Unit(benchmark::kMicrosecond);
 
+// The shipped scene: loading it alone, against start-up to the first frame's rows (load,
+// the engine's first frame with every start hook, and the first screen laid out), which a
+// terminal then only paints. The target is within 1.5 times the load alone.
+void BM_LoadShippedScene(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load_scene_file(FORMULARY_SHIPPED_SCENE, app_classes()));
+    }
+}
+BENCHMARK(BM_LoadShippedScene)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
+    connect_ad_plugin(&ads);
+    for (auto _ : state) {
+        BufferLog log;
+        Engine engine(log);
+        engine.load(std::move(load_scene_file(FORMULARY_SHIPPED_SCENE, app_classes()).value()));
+        engine.frame();
+        tui::Reader reader(engine, ads, typeset::Charset::Unicode, {});
+        reader.resize(80, 30);
+        benchmark::DoNotOptimize(reader.rows(tui::Reader::Clock::now()));
+    }
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// A press and its redraw on the shipped scene's heaviest page, the universal constants:
+// the bar's button pressed again while the page shows, and the page laid out anew.
+void BM_PressAndRedrawShippedConstants(benchmark::State& state) {
+    BufferLog log;
+    SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
+    connect_ad_plugin(&ads);
+    Engine engine(log);
+    engine.load(std::move(load_scene_file(FORMULARY_SHIPPED_SCENE, app_classes()).value()));
+    engine.frame();
+    press(engine, "home-open-universal-constants");
+    tui::Reader reader(engine, ads, typeset::Charset::Unicode, {});
+    reader.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    while (reader.focus().key.node != engine.find_node("bar-universal-constants")) {
+        reader.handle({tui::Input::Kind::Tab}, tui::Reader::Clock::now());
+    }
+    for (auto _ : state) {
+        reader.handle({tui::Input::Kind::Enter}, tui::Reader::Clock::now());
+        benchmark::DoNotOptimize(reader.rows(tui::Reader::Clock::now()));
+    }
+}
+BENCHMARK(BM_PressAndRedrawShippedConstants)
+    ->Args({80, 30})
+    ->Args({40, 20})
+    ->Unit(benchmark::kMicrosecond);
+
+// The page's layout from nothing, as on arriving at it or after a resize.
+void BM_LayoutOfShippedConstants(benchmark::State& state) {
+    BufferLog log;
+    SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
+    connect_ad_plugin(&ads);
+    Engine engine(log);
+    engine.load(std::move(load_scene_file(FORMULARY_SHIPPED_SCENE, app_classes()).value()));
+    engine.frame();
+    press(engine, "home-open-universal-constants");
+    tui::SceneView view = tui::view_scene(engine);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            tui::layout_body(view, static_cast<int>(state.range(0)), typeset::Charset::Unicode));
+    }
+}
+BENCHMARK(BM_LayoutOfShippedConstants)->Arg(78)->Arg(38)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
