@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The app itself on the shipped scene, under tmux: home, a category, a subject, a topic
+# page, back, home, and through the category bar to a page of formulas and tables.
+# Usage: app_e2e.sh FORMULARY. Exits 77 (skipped) when tmux is missing.
+set -euo pipefail
+
+program=$1
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+source "$(dirname "$0")/tmux-lib.sh"
+
+start app "env LANG=C.UTF-8 TERM=tmux-256color $program --ad-delay 0 --log $work/app.log \
+    2>$work/app.err; echo \$? >$work/app.status"
+
+echo "home"
+expect "▸ Mathematics"
+[[ $(line 1) == " Formulary" ]] || fail "the title is not on the first line"
+expect -n "Test advert"
+
+echo "a category, with the banner in its own slot above the bar"
+keys Enter
+expect "Subjects"
+expect "defaultBanner"
+[[ $(line 4) == *"Test advert"* ]] || fail "the banner does not say Test advert"
+[[ $(line 6) == *Mathematics*Chemistry*Physics* ]] || fail "the bar is not under the banner"
+
+echo "a subject opens on its topic menu"
+focus_down_to "Trigonometry"
+keys Enter
+expect " Trigonometry"
+expect "▸ Back"
+
+echo "a topic page, and back to the menu"
+focus_down_to "$(grep -m3 '^= ' "$(dirname "$0")/../../content/mathematics/trigonometry.sheet" | tail -1 | cut -c3-)"
+keys Enter
+expect "▸ Back"
+keys Enter
+expect " Trigonometry"
+
+echo "back to the subject list, and home"
+focus_down_to "Back"
+keys Enter
+expect "Subjects"
+focus_down_to "Home"
+keys Enter
+echo "the way home is where an interstitial may show, full screen, until closed"
+expect "Press Esc or x to close"
+keys Escape
+expect "▸ Mathematics"
+expect -n "Mathematics   Chemistry"
+
+echo "through the bar to the constants: a formula's Unicode form, a table aligned"
+keys Enter
+expect "Subjects"
+keys Up Right Right Right
+keys Enter
+expect " Universal constants"
+expect "│ 1.380 649 × 10⁻²³  │ exact          │ J K⁻¹"
+expect "Defining constants of the SI"
+keys Right Right Right Right Right
+keys Enter
+expect "Press Esc or x to close"
+keys x
+expect "▸ Mathematics"
+expect -n "Universal constants   Greek"
+
+echo "quit"
+keys q
+for _ in $(seq 50); do [[ -s $work/app.status ]] && break; sleep 0.1; done
+[[ $(cat "$work/app.status" 2>/dev/null) == 0 ]] || fail "the app did not end with status 0"
+[[ ! -s $work/app.err ]] || fail "the app wrote to standard error"
+echo "passed"
