@@ -253,12 +253,12 @@ public:
 private:
     struct PendingController {
         ControllerRecord* record;
-        const json* spec;
+        const json* given;
         std::string path;
     };
     struct PendingButton {
         Node* node;
-        const json* spec;
+        const json* given;
         std::string path;
     };
 
@@ -322,8 +322,8 @@ private:
         return id;
     }
 
-    void node(const json& spec, Node* parent, const std::string& path) {
-        if (!expect(spec, json::value_t::object, path, "a node")) {
+    void node(const json& given, Node* parent, const std::string& path) {
+        if (!expect(given, json::value_t::object, path, "a node")) {
             return;
         }
         if (scene_->nodes().size() >= limits_.max_nodes) {
@@ -332,10 +332,10 @@ private:
             }
             return;
         }
-        refuse_unknown_keys(spec, node_keys, path);
-        const std::string* id = id_member(spec, path, "a node");
+        refuse_unknown_keys(given, node_keys, path);
+        const std::string* id = id_member(given, path, "a node");
         bool active = true;
-        if (const json* flag = member(spec, "active")) {
+        if (const json* flag = member(given, "active")) {
             if (expect(*flag, json::value_t::boolean, path + "/active", "\"active\"")) {
                 active = flag->get<bool>();
             }
@@ -350,17 +350,17 @@ private:
         if (parent != nullptr) {
             parent->children.push_back(&built);
         }
-        layout(spec, built, path);
-        if (const json* list = member(spec, "controllers")) {
+        layout(given, built, path);
+        if (const json* list = member(given, "controllers")) {
             controllers(*list, built, path + "/controllers");
         }
-        if (const json* button = member(spec, "button")) {
+        if (const json* button = member(given, "button")) {
             if (expect(*button, json::value_t::object, path + "/button", "\"button\"")) {
                 built.button.emplace();
                 buttons_.push_back({&built, button, path + "/button"});
             }
         }
-        if (const json* children = member(spec, "children")) {
+        if (const json* children = member(given, "children")) {
             if (expect(*children, json::value_t::array, path + "/children", "\"children\"")) {
                 for (std::size_t i = 0; i < children->size(); ++i) {
                     node((*children)[i], &built, path + "/children/" + std::to_string(i));
@@ -369,11 +369,11 @@ private:
         }
     }
 
-    void layout(const json& spec, Node& node, const std::string& path) {
-        if (member(spec, "button") != nullptr) {
+    void layout(const json& given, Node& node, const std::string& path) {
+        if (member(given, "button") != nullptr) {
             node.kind = NodeKind::Button;
         }
-        if (const json* kind = member(spec, "kind")) {
+        if (const json* kind = member(given, "kind")) {
             if (expect(*kind, json::value_t::string, path + "/kind", "\"kind\"")) {
                 const std::string& name = kind->get_ref<const std::string&>();
                 auto found = std::find_if(kinds.begin(), kinds.end(),
@@ -382,7 +382,7 @@ private:
                     problem(path + "/kind", "unknown kind \"" + name +
                                                 "\" (one of group, screen, page, bar, list, "
                                                 "button, text)");
-                } else if ((*found == NodeKind::Button) != (member(spec, "button") != nullptr)) {
+                } else if ((*found == NodeKind::Button) != (member(given, "button") != nullptr)) {
                     problem(path + "/kind",
                             "a node is of kind \"button\" exactly when it has "
                             "a \"button\"");
@@ -391,17 +391,17 @@ private:
                 }
             }
         }
-        if (const json* title = member(spec, "title")) {
+        if (const json* title = member(given, "title")) {
             if (expect(*title, json::value_t::string, path + "/title", "\"title\"")) {
                 node.title = title->get<std::string>();
             }
         }
-        if (const json* base = member(spec, "base")) {
+        if (const json* base = member(given, "base")) {
             if (expect(*base, json::value_t::boolean, path + "/base", "\"base\"")) {
                 node.base = base->get<bool>();
             }
         }
-        if (const json* content = member(spec, "content")) {
+        if (const json* content = member(given, "content")) {
             if (expect(*content, json::value_t::array, path + "/content", "\"content\"")) {
                 for (std::size_t i = 0; i < content->size(); ++i) {
                     block((*content)[i], node, path + "/content/" + std::to_string(i));
@@ -411,16 +411,16 @@ private:
     }
 
     // A block is an object of one key: its type.
-    void block(const json& spec, Node& node, const std::string& at) {
-        if (!expect(spec, json::value_t::object, at, "a content block")) {
+    void block(const json& given, Node& node, const std::string& at) {
+        if (!expect(given, json::value_t::object, at, "a content block")) {
             return;
         }
-        if (spec.size() != 1) {
+        if (given.size() != 1) {
             problem(at, "a content block has exactly one key, its type");
             return;
         }
-        const std::string& type_name = spec.begin().key();
-        const json& value = spec.begin().value();
+        const std::string& type_name = given.begin().key();
+        const json& value = given.begin().value();
         std::string value_at = at + "/" + pointer_escape(type_name);
         Block made;
         auto text_type = std::find_if(text_blocks.begin(), text_blocks.end(),
@@ -484,14 +484,14 @@ private:
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const json& spec = list[i];
+            const json& given = list[i];
             std::string at = path + "/" + std::to_string(i);
-            if (!expect(spec, json::value_t::object, at, "a controller")) {
+            if (!expect(given, json::value_t::object, at, "a controller")) {
                 continue;
             }
-            refuse_unknown_keys(spec, controller_keys, at);
-            const std::string* id = id_member(spec, at, "a controller");
-            const std::string* class_name = string_member(spec, "class", at, "a controller");
+            refuse_unknown_keys(given, controller_keys, at);
+            const std::string* id = id_member(given, at, "a controller");
+            const std::string* class_name = string_member(given, "class", at, "a controller");
             const ControllerClass* type = class_name ? classes_.find(*class_name) : nullptr;
             if (class_name != nullptr && type == nullptr) {
                 std::vector<std::string_view> known;
@@ -515,7 +515,7 @@ private:
             record->node = &owner;
             ControllerRecord& added = scene_->add_controller(std::move(record));
             owner.controllers.push_back(&added);
-            pending_controllers_.push_back({&added, &spec, at});
+            pending_controllers_.push_back({&added, &given, at});
         }
     }
 
@@ -523,7 +523,7 @@ private:
         for (const PendingController& pending : pending_controllers_) {
             ControllerRecord& record = *pending.record;
             const ControllerClass& type = *record.type;
-            if (const json* refs = member(*pending.spec, "refs")) {
+            if (const json* refs = member(*pending.given, "refs")) {
                 std::string at = pending.path + "/refs";
                 if (expect(*refs, json::value_t::object, at, "\"refs\"")) {
                     for (const auto& [field, target] : refs->items()) {
@@ -531,7 +531,7 @@ private:
                     }
                 }
             }
-            if (const json* values = member(*pending.spec, "values")) {
+            if (const json* values = member(*pending.given, "values")) {
                 std::string at = pending.path + "/values";
                 if (expect(*values, json::value_t::object, at, "\"values\"")) {
                     for (const auto& [field, value] : values->items()) {
@@ -581,15 +581,15 @@ private:
 
     void bind_buttons() {
         for (const PendingButton& pending : buttons_) {
-            const json& spec = *pending.spec;
+            const json& given = *pending.given;
             Button& button = *pending.node->button;
-            refuse_unknown_keys(spec, button_keys, pending.path);
-            if (const json* label = member(spec, "label")) {
+            refuse_unknown_keys(given, button_keys, pending.path);
+            if (const json* label = member(given, "label")) {
                 if (expect(*label, json::value_t::string, pending.path + "/label", "\"label\"")) {
                     button.label = label->get<std::string>();
                 }
             }
-            const json* pairs = member(spec, "onPress");
+            const json* pairs = member(given, "onPress");
             if (pairs == nullptr) {
                 continue;
             }
