@@ -801,8 +801,8 @@ Picture Layout::matrix(const Matrix& m, Style style) const {
             widen(cell, width[c], align[c]);
             int gap = c == 0 ? 0 : (pairs && c % 2 == 1 ? 0 : m.gap);
             if (rule[c]) {
-                parts.push_back(rule_column(c == 0 ? pick("│ ", "| ")
-                                                   : concat({" ", pick("│", "|"), " "})));
+                parts.push_back(
+                    rule_column(c == 0 ? pick("│ ", "| ") : concat({" ", pick("│", "|"), " "})));
                 gaps.push_back(c == 0 ? 0 : std::max(gap - 2, 0));
                 gap = 0;
             }

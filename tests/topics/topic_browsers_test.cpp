@@ -60,7 +60,9 @@ std::vector<std::string> pages_of(const Member& m) {
     return {page_fields.begin(), page_fields.begin() + static_cast<std::ptrdiff_t>(m.pages)};
 }
 
-void PrintTo(const Member& member, std::ostream* out) { *out << member.name; }
+void PrintTo(const Member& member, std::ostream* out) {
+    *out << member.name;
+}
 
 class TopicMemberTest : public ::testing::TestWithParam<Member> {};
 
