@@ -99,8 +99,7 @@ void Driver::ads(std::string_view arguments) {
         for (const std::string& call : ads_.take_calls()) {
             out_ << call << '\n';
         }
-    } else if (what == "fail" && ads_.fail_next(std::string(arguments))) {
-    } else {
+    } else if (what != "fail" || !ads_.fail_next(std::string(arguments))) {
         out_ << "error: unknown command: ads " << what << (arguments.empty() ? "" : " ")
              << arguments << '\n';
     }
