@@ -379,9 +379,16 @@ private:
                 auto found = std::find_if(kinds.begin(), kinds.end(),
                                           [&](NodeKind k) { return kind_name(k) == name; });
                 if (found == kinds.end()) {
-                    problem(path + "/kind", "unknown kind \"" + name +
-                                                "\" (one of group, screen, page, bar, list, "
-                                                "button, text)");
+                    std::vector<std::string_view> known;
+                    for (NodeKind k : kinds) {
+                        known.push_back(kind_name(k));
+                    }
+                    std::string hint = case_hint(name, known);
+                    problem(
+                        path + "/kind",
+                        "unknown kind \"" + name + "\"" +
+                            (hint.empty() ? " (one of group, screen, page, bar, list, button, text)"
+                                          : hint));
                 } else if ((*found == NodeKind::Button) != (member(given, "button") != nullptr)) {
                     problem(path + "/kind",
                             "a node is of kind \"button\" exactly when it has "
@@ -469,9 +476,15 @@ private:
             std::size_t width = block.type == Block::Type::Legend ? 3
                                 : block.rows.empty()              ? cells.size()
                                                                   : block.rows[0].size();
-            if (cells.size() != width || cells.empty()) {
-                problem(row_at, "a row of " + std::to_string(cells.size()) + " cells, not " +
-                                    std::to_string(width));
+            if (cells.empty()) {
+                problem(row_at, "a row needs at least one cell");
+                return false;
+            }
+            if (cells.size() != width) {
+                auto count = [](std::size_t n) {
+                    return std::to_string(n) + (n == 1 ? " cell" : " cells");
+                };
+                problem(row_at, "a row of " + count(cells.size()) + ", not " + count(width));
                 return false;
             }
             block.rows.push_back(std::move(cells));

@@ -236,6 +236,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "no controller has the id \"app\""}),
     [](const auto& info) { return info.param.name; });
 
+// Problems of layout and content: kinds and blocks.
+INSTANTIATE_TEST_SUITE_P(
+    Layout, RefusedScene,
+    ::testing::Values(
+        Refused{"KindInWrongCase", root_with(R"("kind": "Screen")"), "/root/kind",
+                "unknown kind \"Screen\" (names are case-sensitive: did you mean \"screen\"?)"},
+        Refused{"UnknownKind", root_with(R"("kind": "window")"), "/root/kind",
+                "unknown kind \"window\" (one of group"},
+        Refused{"ButtonKindWithoutAButton", root_with(R"("kind": "button")"), "/root/kind",
+                "a node is of kind \"button\" exactly when it has a \"button\""},
+        Refused{"UnknownBlock", root_with(R"("content": [{"picture": "x.png"}])"),
+                "/root/content/0/picture", "unknown content block \"picture\""},
+        Refused{"BlockOfTwoKeys", root_with(R"("content": [{"text": "a", "note": "b"}])"),
+                "/root/content/0", "a content block has exactly one key, its type"},
+        Refused{"ShortTableRow", root_with(R"("content": [{"table": [["a", "b"], ["c"]]}])"),
+                "/root/content/0/table/1", "a row of 1 cell, not 2 cells"},
+        Refused{"LegendRowOfTwo", root_with(R"("content": [{"legend": [["$v$", "speed"]]}])"),
+                "/root/content/0/legend/0", "a row of 2 cells, not 3 cells"},
+        Refused{"FormulaNotText", root_with(R"("content": [{"formula": 2}])"),
+                "/root/content/0/formula", "a formula block must be a string, not a number"}),
+    [](const auto& info) { return info.param.name; });
+
 // An author fixing a scene sees every problem at once, whichever stage of loading finds it.
 TEST(RefusedScenes, ListEveryProblem) {
     auto result = load_scene(R"({"root": {"id": "app", "colour": "red",
