@@ -358,8 +358,7 @@ std::optional<Box> Parser::parse_optional() {
     return content;
 }
 
-// The source text of a braced argument, for environment names and column layouts: {pmatrix},
-// {cc|c}.
+// The source text of a braced argument: an environment's name ({pmatrix}) or columns ({cc|c}).
 std::string Parser::read_raw_argument() {
     skip_spaces();
     if (!peek_is(TokenKind::BeginGroup)) {
