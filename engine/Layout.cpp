@@ -50,8 +50,8 @@ bool is_uncovered(const Engine& engine, const Node& node) {
 
 std::vector<const Node*> pressable_buttons(const Engine& engine) {
     std::vector<const Node*> buttons;
-    bool past_top = top_screen(engine) == nullptr;
     const Node* top = top_screen(engine);
+    bool past_top = top == nullptr;
     engine.for_each_node([&](const Node& node) {
         past_top |= &node == top;
         if (past_top && node.button && node.is_visible()) {

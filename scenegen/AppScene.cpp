@@ -351,6 +351,17 @@ private:
         return out;
     }
 
+    // A subject's topic page controller: page k of its fields holds node `ID-k`, and its
+    // menu reference, the last field, holds the topic menu `ID-topics`.
+    static json topic_controller(const std::string& id, const ControllerClass& type) {
+        json refs = json::object();
+        for (std::size_t k = 0; k + 1 < type.references.size(); ++k) {
+            refs[std::string(type.references[k].name)] = id + "-" + std::to_string(k + 1);
+        }
+        refs[std::string(type.references.back().name)] = id + "-topics";
+        return {{"id", id}, {"class", type.name}, {"refs", refs}};
+    }
+
     json topic_menu(const std::string& id, const std::vector<SheetPage>& pages,
                     const ControllerClass& type) {
         json menu = node(id + "-topics", "list");
@@ -370,17 +381,9 @@ private:
         std::vector<SheetPage> pages = sheet(category + "/" + subject.id, count);
         json screen = node(subject.id, "screen", false);
         screen["title"] = subject.title;
-        json menu_refs = json::object();
-        for (std::size_t k = 0; k < count && type != nullptr; ++k) {
-            menu_refs[std::string(type->references[k].name)] =
-                std::string(subject.id) + "-" + std::to_string(k + 1);
-        }
         if (type != nullptr) {
-            menu_refs[std::string(type->references.back().name)] =
-                std::string(subject.id) + "-topics";
+            screen["controllers"] = {topic_controller(subject.id, *type)};
         }
-        screen["controllers"] = {
-            {{"id", subject.id}, {"class", subject.controller_class}, {"refs", menu_refs}}};
         Pairs close_subject = {{category, "BackToMainMenu"}};
         screen["children"] = {
             button(std::string(subject.id) + "-back", "Back", close_subject),
@@ -478,15 +481,7 @@ private:
             }
             json menu = topic_menu(subject.id, topic_sheets, *type);
             menu["title"] = subject.title;
-            json subject_refs = json::object();
-            for (std::size_t k = 0; k < count; ++k) {
-                subject_refs[std::string(type->references[k].name)] =
-                    std::string(subject.id) + "-" + std::to_string(k + 1);
-            }
-            subject_refs[std::string(type->references.back().name)] =
-                std::string(subject.id) + "-topics";
-            menu["controllers"] = {
-                {{"id", subject.id}, {"class", subject.controller_class}, {"refs", subject_refs}}};
+            menu["controllers"] = {topic_controller(subject.id, *type)};
             list["children"].push_back(menu);
             for (json& page : topic_pages(subject.id, topic_sheets, "chemistry")) {
                 subject_pages.push_back(std::move(page));

@@ -18,9 +18,9 @@ struct Running {
     SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
     Engine engine{log};
 
-    Running() {
+    explicit Running(const char* scene = TUI_TEST_SCENE) {
         connect_ad_plugin(&ads);
-        engine.load(std::move(load_scene_file(TUI_TEST_SCENE, app_classes()).value()));
+        engine.load(std::move(load_scene_file(scene, app_classes()).value()));
         engine.frame();
     }
 };
@@ -91,16 +91,11 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
 // A press and its redraw on the shipped scene's heaviest page, the universal constants:
 // the bar's button pressed again while the page shows, and the page laid out anew.
 void BM_PressAndRedrawShippedConstants(benchmark::State& state) {
-    BufferLog log;
-    SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
-    connect_ad_plugin(&ads);
-    Engine engine(log);
-    engine.load(std::move(load_scene_file(FORMULARY_SHIPPED_SCENE, app_classes()).value()));
-    engine.frame();
-    press(engine, "home-open-universal-constants");
-    tui::Reader reader(engine, ads, typeset::Charset::Unicode, {});
+    Running app(FORMULARY_SHIPPED_SCENE);
+    press(app.engine, "home-open-universal-constants");
+    tui::Reader reader(app.engine, app.ads, typeset::Charset::Unicode, {});
     reader.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    while (reader.focus().key.node != engine.find_node("bar-universal-constants")) {
+    while (reader.focus().key.node != app.engine.find_node("bar-universal-constants")) {
         reader.handle({tui::Input::Kind::Tab}, tui::Reader::Clock::now());
     }
     for (auto _ : state) {
@@ -115,14 +110,9 @@ BENCHMARK(BM_PressAndRedrawShippedConstants)
 
 // The page's layout from nothing, as on arriving at it or after a resize.
 void BM_LayoutOfShippedConstants(benchmark::State& state) {
-    BufferLog log;
-    SimulatedAdPlugin ads{std::chrono::milliseconds(0)};
-    connect_ad_plugin(&ads);
-    Engine engine(log);
-    engine.load(std::move(load_scene_file(FORMULARY_SHIPPED_SCENE, app_classes()).value()));
-    engine.frame();
-    press(engine, "home-open-universal-constants");
-    tui::SceneView view = tui::view_scene(engine);
+    Running app(FORMULARY_SHIPPED_SCENE);
+    press(app.engine, "home-open-universal-constants");
+    tui::SceneView view = tui::view_scene(app.engine);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             tui::layout_body(view, static_cast<int>(state.range(0)), typeset::Charset::Unicode));
