@@ -54,9 +54,10 @@ async function start() {
   window.formulary = app; // for the tests and the measurements
 }
 
-start().catch((error) => {
+// The service worker is registered once the first screen is drawn, so that caching the
+// whole app never competes with what that screen needs.
+start().then(registerServiceWorker, (error) => {
   console.error(error);
   const main = byId("main");
   main.replaceChildren(document.createTextNode(`Formulary could not start: ${error.message}`));
 });
-registerServiceWorker();

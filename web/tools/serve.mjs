@@ -27,10 +27,11 @@ const types = {
 };
 const compressible = new Set([".html", ".js", ".mjs", ".css", ".json", ".webmanifest", ".wasm", ".svg"]);
 
-// Serves `root`. `rewrite(path, read)` may answer other text for a file, read() giving the
-// file's own (the tests make a new version of the service worker so). Resolves to the
-// listening server.
-export function serve(root, { port = 0, rewrite = null } = {}) {
+// Serves `root` with the app's policy, unless given another (null sends none: the
+// measurements' comparison page loads its renderer as its own documentation shows).
+// `rewrite(path, read)` may answer other text for a file, read() giving the file's own (the
+// tests make a new version of the service worker so). Resolves to the listening server.
+export function serve(root, { port = 0, rewrite = null, policy = contentSecurityPolicy } = {}) {
   const server = createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     let path = normalize(join(root, decodeURIComponent(url.pathname)));
@@ -49,9 +50,9 @@ export function serve(root, { port = 0, rewrite = null } = {}) {
     const headers = {
       "Content-Type": types[ext] ?? "application/octet-stream",
       "Cache-Control": "no-cache",
-      "Content-Security-Policy": contentSecurityPolicy,
       "X-Content-Type-Options": "nosniff",
     };
+    if (policy) headers["Content-Security-Policy"] = policy;
     const gzip = compressible.has(ext) && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "");
     if (gzip) headers["Content-Encoding"] = "gzip";
     response.writeHead(200, headers);
