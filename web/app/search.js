@@ -19,6 +19,13 @@ export class SearchView {
       this.results.querySelector("button")?.click();
     });
     dialog.querySelector("[data-close]").addEventListener("click", () => dialog.close());
+    // A search field's own Esc only empties it; here Esc closes the search at once.
+    this.input.addEventListener("keydown", (event) => {
+      if (event.key === "Escape") {
+        event.preventDefault();
+        dialog.close();
+      }
+    });
   }
 
   open() {
@@ -46,7 +53,7 @@ export class SearchView {
     h("span", { class: "hit-title" }, piecesText(hit.title)),
     h("span", { class: "hit-where" }, hit.breadcrumb.slice(1).join(" › ")),
     hit.field === "title" ? null : h("span", { class: "hit-excerpt" },
-      hit.excerpt.map(([kind, text]) => (kind === "m" ? h("code", {}, text) : text)))))));
+      hit.excerpt.map(([kind, text, drawn]) => (kind === "m" ? h("span", { class: "hit-math" }, drawn) : text)))))));
   }
 
   async choose(hit) {

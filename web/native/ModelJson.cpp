@@ -1,5 +1,6 @@
 #include "web/native/ModelJson.h"
 
+#include "typeset/Formula.h"
 #include "typeset/InlineMath.h"
 
 namespace formulary::web {
@@ -88,6 +89,22 @@ json ads_json(const ShownAds& ads) {
         {"banner", banner}, {"interstitial", ads.interstitial}, {"unit", ads.interstitial_unit}};
 }
 
+// A search hit's excerpt as pieces, each formula with a third element, the formula drawn as
+// one line of Unicode text as the terminal draws it: a list of hits shows many short
+// excerpts whose formulas the page has no rendering of, and LaTeX source reads badly.
+json excerpt_pieces(const SearchHit& hit) {
+    json pieces = hit.field == SearchHit::Field::Formula
+                      ? json::array({json::array({"m", hit.excerpt})})
+                      : inline_pieces(hit.excerpt);
+    for (json& piece : pieces) {
+        if (piece[0] == "m") {
+            piece.push_back(
+                typeset::inline_formula(piece[1].get<std::string>(), typeset::Charset::Unicode));
+        }
+    }
+    return pieces;
+}
+
 // A cell as written and as pieces: the page copies the one and draws the other.
 json cell_json(const std::string& cell) {
     return {{"source", cell}, {"pieces", inline_pieces(cell)}};
@@ -169,15 +186,13 @@ json blocks_json(const ContentBlocks& blocks) {
 json search_json(const SearchResults& results) {
     json hits = json::array();
     for (const SearchHit& hit : results.hits) {
-        bool latex = hit.field == SearchHit::Field::Formula;
         hits.push_back({{"field", field_name(hit.field)},
                         {"pageId", hit.page_id},
                         {"owner", hit.owner.id},
                         {"block", hit.block},
                         {"row", hit.row},
                         {"title", inline_pieces(hit.title)},
-                        {"excerpt", latex ? json::array({json::array({"m", hit.excerpt})})
-                                          : inline_pieces(hit.excerpt)},
+                        {"excerpt", excerpt_pieces(hit)},
                         {"breadcrumb", hit.breadcrumb}});
     }
     return {{"hits", hits}, {"total", results.total}};

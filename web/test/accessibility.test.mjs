@@ -89,6 +89,10 @@ describe("from the keyboard alone", () => {
     }
 
     await page.keyboard.press("/");
+    await page.keyboard.type("gamma");
+    await page.keyboard.press("Escape");
+    assert.equal(await page.locator("dialog[open]").count(), 0, "one Esc closes the search, typed text and all");
+    await page.keyboard.press("/");
     await page.keyboard.type("law of cosines");
     await page.keyboard.press("Enter");
     await ready(page);

@@ -15,6 +15,9 @@ test("search leads to a constant's row, in view and marked", async () => {
   await page.getByRole("button", { name: "Search" }).tap();
   await page.getByRole("searchbox").fill("planck constant");
   const hit = page.locator("#search-dialog .hit").filter({ hasText: "Universal constants" }).first();
+  const excerpts = await page.locator("#search-dialog .hit-excerpt").allTextContents();
+  assert.ok(excerpts.some((text) => text.includes("10⁻³⁴")), "formulas in excerpts are drawn as text");
+  assert.ok(excerpts.every((text) => !text.includes("\\")), "no LaTeX source in the excerpts");
   await hit.tap();
   await ready(page);
   assert.equal((await where(page)).hash, "#/universal-constants");

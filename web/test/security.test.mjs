@@ -58,7 +58,7 @@ test("a visit breaks no rule of the policy, and only KaTeX's output has inline s
   await tap(page, "Home", "#main");
   assert.deepEqual(await page.evaluate(() => window.violations), []);
   const policy = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute("content");
-  assert.match(policy, /default-src 'self'; script-src 'self' 'wasm-unsafe-eval'/);
+  assert.equal(policy, "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src-attr 'unsafe-inline'");
   assert.equal(await page.locator("script:not([src])").count(), 0, "no inline script");
   await page.goto(`${site.base}#/mathematics/beta-gamma/gamma-function`);
   await page.waitForSelector("html[data-ready]");
