@@ -6,9 +6,11 @@ const version = "VERSION";
 const files = ["FILES"];
 const cacheName = `formulary-${version}`;
 
+// Each file revalidated with the server: what the page has just loaded comes back as "not
+// modified" instead of a second download, and nothing of an older version can enter.
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) =>
-    cache.addAll(files.map((file) => new Request(file, { cache: "reload" })))));
+    cache.addAll(files.map((file) => new Request(file, { cache: "no-cache" })))));
 });
 
 self.addEventListener("activate", (event) => {

@@ -7,12 +7,11 @@
 // Each load is cold: a new browser context, so no cache and no service worker. Two
 // profiles: as the machine is, and a phone (CPU 4 times slower, and Lighthouse's slow 4G:
 // 1.6 Mbit/s down, 750 kbit/s up, 150 ms round trips). Figures are medians of the runs.
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
-import { gzipSync } from "node:zlib";
 
 import { serve } from "../tools/serve.mjs";
 import { launch, phone } from "../test/support/browser.mjs";
@@ -96,7 +95,7 @@ async function measure(kind, what, profile) {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
   await page.addInitScript(instrument);
-  await page.addInitScript((wanted) => (window.__wanted = wanted), what === "load" ? topic.page : topic.page);
+  await page.addInitScript((wanted) => (window.__wanted = wanted), topic.page);
   const cdp = await context.newCDPSession(page);
   if (profile) {
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: profile.cpu });
@@ -161,30 +160,34 @@ for (const [name, profile] of Object.entries(profiles)) {
   console.log(`\nfirst contentful paint, app / MathJax: ${ratio.toFixed(2)}\n`);
 }
 
-// Transfer sizes, gzip as tools/serve.mjs sends it (level 6), fonts apart.
-const gz = (file) => gzipSync(readFileSync(join(site, file))).length;
-const listFiles = (folder, prefix = "") => readdirSync(folder).flatMap((name) => {
-  const path = join(folder, name);
-  return statSync(path).isDirectory() ? listFiles(path, `${prefix}${name}/`) : [`${prefix}${name}`];
-});
-const all = listFiles(site);
-const isFont = (file) => file.endsWith(".woff2");
-const firstScreen = await (async () => {
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  await page.goto(`${appBase}#/${topic.page}`);
-  await page.waitForSelector("html[data-ready]");
-  const loaded = await page.evaluate(() => performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname.slice(1)));
-  await context.close();
-  return ["index.html", ...new Set(loaded)].filter((file) => all.includes(file));
-})();
-const sum = (files) => files.reduce((total, file) => total + gz(file), 0);
+// The first visit's transfer, as the server sent it (gzip, response bodies): what the topic
+// page needs before it is drawn, and all of the first visit, the service worker's caching
+// of the whole app included. Fonts apart.
+const sent = [];
+const counting = await serve(site, { sent: (path, status, bytes) => sent.push({ path, status, bytes }) });
+const visit = await browser.newContext(phone);
+const visitPage = await visit.newPage();
+await visitPage.goto(`http://127.0.0.1:${counting.address().port}/#/${topic.page}`);
+await visitPage.waitForSelector("html[data-ready]");
+await visitPage.evaluate(() => window.formulary.drawn());
+// What the page itself fetched to be drawn: each file's first answer.
+const pageFiles = new Set(await visitPage.evaluate(() =>
+  ["/", ...performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname)]));
+await visitPage.evaluate(() => navigator.serviceWorker.ready);
+await visit.close();
+counting.close();
+const forPage = [...pageFiles].map((path) => sent.find((entry) => entry.path === path)).filter(Boolean);
+const total = (list) => list.reduce((sum, entry) => sum + entry.bytes, 0);
+const isFont = (entry) => entry.path.endsWith(".woff2");
 const kb = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
-console.log("## first visit, gzip");
-console.log(`to draw the topic page: ${kb(sum(firstScreen.filter((f) => !isFont(f))))} without fonts (${firstScreen.filter((f) => !isFont(f)).length} files), fonts ${kb(sum(firstScreen.filter(isFont)))}`);
-for (const file of ["native/formulary.wasm", "scene.json"]) console.log(`  of which ${file}: ${kb(gz(file))}`);
-console.log(`all that the service worker caches: ${kb(sum(all.filter((f) => !isFont(f))))} without fonts (${all.length} files), fonts ${kb(sum(all.filter(isFont)))}`);
-console.log(`  of which the pre-rendered formulas, math/: ${kb(sum(all.filter((f) => f.startsWith("math/"))))}`);
+const summary = (list) => `${kb(total(list.filter((e) => !isFont(e))))} without fonts (${list.filter((e) => !isFont(e)).length} responses, ${list.filter((e) => e.status === 304).length} of them "not modified"), fonts ${kb(total(list.filter(isFont)))}`;
+console.log("## first visit, gzip as sent");
+console.log(`to draw the topic page: ${summary(forPage)}`);
+for (const file of ["/native/formulary.wasm", "/scene.json", "/native/formulary.mjs"]) {
+  console.log(`  of which ${file.slice(1)}: ${kb(total(forPage.filter((e) => e.path === file)))}`);
+}
+console.log(`the whole first visit, the service worker's caching included: ${summary(sent)}`);
+console.log(`  of which the pre-rendered formulas, math/: ${kb(total(sent.filter((e) => e.path.startsWith("/math/"))))}`);
 
 await browser.close();
 app.close();
