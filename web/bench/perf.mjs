@@ -2,7 +2,7 @@
 // run of headless chromium: the web app against the same content as a page that renders
 // its formulas in the browser with MathJax 4; and the transfer size of the app's first visit.
 //
-//   node bench/perf.mjs [--site DIR] [--native DIR] [--runs N]
+//   node bench/perf.mjs [--site DIR] [--native DIR] [--runs N] [--profile machine|phone]
 //
 // Each load is cold: a new browser context, so no cache and no service worker. Two
 // profiles: as the machine is, and a phone (CPU 4 times slower, and Lighthouse's slow 4G:
@@ -19,7 +19,7 @@ import { writeMathJaxPage } from "./mathjax-page.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({
-  options: { site: { type: "string" }, native: { type: "string" }, runs: { type: "string" } },
+  options: { site: { type: "string" }, native: { type: "string" }, runs: { type: "string" }, profile: { type: "string" } },
 });
 const site = resolve(values.site ?? join(here, "../../build/web/site"));
 const nativeFolder = resolve(values.native ?? join(here, "../../build/web/web"));
@@ -141,7 +141,8 @@ const ms = (value) => `${Math.round(value)} ms`;
 
 console.log(`Heavy topic page: ${topic.page} (${count(topic)} display formulas, ${topic.content.length} blocks)`);
 console.log(`${runs} cold runs each, medians. INP is the longest event duration of the tap (0: under 16 ms, which chromium does not report).\n`);
-for (const [name, profile] of Object.entries(profiles)) {
+const chosen = { machine: "as the machine is", phone: "phone (CPU ×4, slow 4G)" }[values.profile];
+for (const [name, profile] of Object.entries(profiles).filter(([name]) => !chosen || name === chosen)) {
   const figures = { app: { load: [], tap: [] }, mathjax: { load: [], tap: [] } };
   for (let run = 0; run < runs; run++) {
     for (const kind of run % 2 ? ["mathjax", "app"] : ["app", "mathjax"]) {
