@@ -96,19 +96,27 @@ BENCHMARK(empty_objects_in_one_array)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// Files as large as the loader accepts: pages of content that load, and nodes that are
-// read to the end and refused for being more than the limit on nodes.
-std::string up_to_the_size_limit(std::string (*node)(std::size_t)) {
+// Files as large as the loader accepts: pages of content that load; nodes that are read
+// to the end and refused for being more than the limit on nodes; and one node of unknown
+// keys, the most keys one object can hold, each to be told apart from all the others.
+struct Filling {
+    const char* open;
+    std::string (*item)(std::size_t);
+    const char* close;
+};
+
+std::string up_to_the_size_limit(const Filling& filling) {
     const std::size_t limit = SceneLimits{}.max_bytes;
-    std::string text = R"({"root": {"id": "root", "children": [)";
+    const std::string close = filling.close;
+    std::string text = filling.open;
     for (std::size_t i = 0;; ++i) {
-        std::string next = (i == 0 ? "\n" : ",\n") + node(i);
-        if (text.size() + next.size() + 4 > limit) {
+        std::string next = (i == 0 ? "\n" : ",\n") + filling.item(i);
+        if (text.size() + next.size() + close.size() > limit) {
             break;
         }
         text += next;
     }
-    return text + "]}}\n";
+    return text + close;
 }
 
 std::string page_of_content(std::size_t i) {
@@ -125,14 +133,24 @@ std::string bare_node(std::size_t i) {
     return R"({"id": "n)" + std::to_string(i) + R"("})";
 }
 
-void file_at_the_size_limit(benchmark::State& state, std::string (*node)(std::size_t),
-                            Outcome expected) {
-    const std::string text = up_to_the_size_limit(node);
+std::string unknown_key(std::size_t i) {
+    return R"("k)" + std::to_string(i) + R"(": 0)";
+}
+
+constexpr const char* children = R"({"root": {"id": "root", "children": [)";
+
+void file_at_the_size_limit(benchmark::State& state, Filling filling, Outcome expected) {
+    const std::string text = up_to_the_size_limit(filling);
     time_loading(state, expected, text.size(), [&] { return load_scene(text, app_classes()); });
 }
-BENCHMARK_CAPTURE(file_at_the_size_limit, pages_loaded, page_of_content, Outcome::Loads)
+BENCHMARK_CAPTURE(file_at_the_size_limit, pages_loaded, {children, page_of_content, "]}}\n"},
+                  Outcome::Loads)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(file_at_the_size_limit, nodes_refused, bare_node, Outcome::Refused)
+BENCHMARK_CAPTURE(file_at_the_size_limit, nodes_refused, {children, bare_node, "]}}\n"},
+                  Outcome::Refused)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(file_at_the_size_limit, keys_refused,
+                  {R"({"root": {"id": "root", )", unknown_key, "}}\n"}, Outcome::Refused)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,7 +29,7 @@ void ProblemList::add(TreePlace place, Diagnostic problem) {
 }
 
 void ProblemList::add_binding(Diagnostic problem) {
-    if (bindings_.size() < most_) {
+    if (!full()) {
         bindings_.push_back(std::move(problem));
     }
 }

@@ -73,6 +73,9 @@ public:
 
     // A problem of binding, in the order binding meets them.
     void add_binding(Diagnostic problem);
+    // Whether the list holds as many problems as it keeps, so that no problem of binding
+    // would be listed.
+    bool full() const { return tree_.size() + bindings_.size() >= most_; }
 
     bool empty() const { return tree_.empty() && bindings_.empty(); }
     std::vector<Diagnostic> take() &&;

@@ -10,11 +10,6 @@
 namespace formulary {
 namespace {
 
-std::string wrong_type(std::string_view what, JsonType expected, JsonType given) {
-    return std::string(what) + " must be " + std::string(type_name(expected)) + ", not " +
-           std::string(type_name(given));
-}
-
 // The pointer to the member `key` of the object at `pointer`.
 std::string below(std::string pointer, std::string_view key) {
     pointer += '/';
@@ -33,8 +28,15 @@ public:
     Binder(SceneParts& parts, ProblemList& problems)
         : parts_(parts), problems_(problems), scene_(std::make_unique<Scene>()) {}
 
+    // Once the list of problems is full, the scene is refused with what it lists: binding
+    // on would only make problems no one sees, so binding stops there.
     std::unique_ptr<Scene> bind() {
         built_.reserve(parts_.nodes.size());
+        std::size_t controllers = 0;
+        for (const SceneParts::ReadNode& read : parts_.nodes) {
+            controllers += read.controllers.size();
+        }
+        scene_->reserve(parts_.nodes.size(), controllers);
         for (std::size_t i = 0; i < parts_.nodes.size(); ++i) {
             add_node(i);
         }
@@ -42,7 +44,7 @@ public:
             bind_references(created);
             bind_texts(created);
         }
-        for (std::size_t i = 0; i < parts_.nodes.size(); ++i) {
+        for (std::size_t i = 0; i < parts_.nodes.size() && !problems_.full(); ++i) {
             if (parts_.nodes[i].button) {
                 bind_button(i);
             }
@@ -129,8 +131,14 @@ private:
             problems_.add_binding({at(), wrong_type(named, JsonType::Object, *refused)});
             return;
         }
+        if (problems_.full()) {
+            return;
+        }
         sort_by_field(members);
         for (SceneParts::Member& member : members) {
+            if (problems_.full()) {
+                return;
+            }
             auto field = std::find_if(fields.begin(), fields.end(),
                                       [&](const Field& f) { return f.name == member.field; });
             if (field == fields.end()) {
@@ -199,7 +207,7 @@ private:
             problems_.add_binding({at("/onPress"), wrong_type("\"onPress\"", JsonType::Array,
                                                               *read.on_press_refused)});
         }
-        for (std::size_t i = 0; i < read.pairs.size(); ++i) {
+        for (std::size_t i = 0; i < read.pairs.size() && !problems_.full(); ++i) {
             const SceneParts::Pair& pair = read.pairs[i];
             auto pair_at = [&](const char* below) {
                 return at("/onPress/" + std::to_string(i) + below);

@@ -20,6 +20,12 @@ std::string_view type_name(JsonType type) {
     return "a number";
 }
 
+std::string wrong_type(std::string_view what, JsonType expected, JsonType given) {
+    std::string message(what);
+    message.append(" must be ").append(type_name(expected)).append(", not ");
+    return message.append(type_name(given));
+}
+
 std::string SceneParts::pointer(std::size_t node) const {
     const ReadNode& read = nodes[node];
     if (read.parent == none) {

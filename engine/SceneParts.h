@@ -18,6 +18,9 @@ enum class JsonType { Object, Array, String, Boolean, Null, Number };
 // "an object", "a string", "null", ...
 std::string_view type_name(JsonType type);
 
+// "\"active\" must be a boolean, not a string", for `what` given as `given`.
+std::string wrong_type(std::string_view what, JsonType expected, JsonType given);
+
 // A scene as reading leaves it: every node made, in document order, with what it holds
 // that can only be bound once the whole scene is read (references to nodes anywhere,
 // pairs naming controllers anywhere, ids that must be unique).

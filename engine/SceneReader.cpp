@@ -290,7 +290,8 @@ private:
         return false;
     }
 
-    // A problem of the tree, its message made only when the list keeps it.
+    // A problem of the tree, its place in the text (a JSON pointer) made only when the list
+    // keeps it.
     template <class Where>
     void report(TreePlace place, Where where, const std::string& what) {
         if (problems_.wants(place)) {
@@ -301,11 +302,6 @@ private:
     TreePlace at_node(NodeCheck check) { return {node().visit, check}; }
     TreePlace at_controller(ControllerCheck check, std::string key = {}) {
         return {node().visit, NodeCheck::Controllers, controller().index, check, std::move(key)};
-    }
-
-    static std::string wrong_type(std::string_view what, JsonType expected, JsonType given) {
-        return std::string(what) + " must be " + std::string(type_name(expected)) + ", not " +
-               std::string(type_name(given));
     }
 
     // Whether `given` is `expected`; if not, the problem of `what` at the value.
@@ -512,11 +508,14 @@ private:
         }
     }
 
+    // Asked first whether the list keeps it: a scene of a million unknown keys makes no
+    // million messages.
     template <class Names>
     void unknown_key(TreePlace place, std::string_view key, const Names& known) {
-        report(
-            std::move(place), [&] { return here(); },
-            "unknown key \"" + excerpt(key) + "\"" + case_hint(key, known));
+        if (problems_.wants(place)) {
+            problems_.add(std::move(place),
+                          {here(), "unknown key \"" + excerpt(key) + "\"" + case_hint(key, known)});
+        }
     }
 
     // --- values --------------------------------------------------------------------------

@@ -388,6 +388,26 @@ TEST(RefusedScenes, ListEveryProblemInTheOrderOfLoading) {
     EXPECT_EQ(places, expected) << listing(result.problems());
 }
 
+// At most 100 problems are listed: those of the tree first, then those of binding, each
+// part in its order, however many more the scene has.
+TEST(RefusedScenes, ListAHundredProblemsAtMost) {
+    std::string keys;
+    std::string refs;
+    for (int i = 59; i >= 0; --i) {  // written backwards, listed in byte order
+        const std::string name = (i < 10 ? "k0" : "k") + std::to_string(i);
+        keys += "\"" + name + "\": 1, ";
+        refs += (i == 59 ? "\"" : ", \"") + name + "\": \"app\"";
+    }
+    auto result = load_scene(probe_with(keys + R"("refs": {)" + refs + "}"), probe_classes());
+    ASSERT_FALSE(result.ok());
+    const std::vector<Diagnostic>& problems = result.problems();
+    ASSERT_EQ(problems.size(), 100u);
+    EXPECT_EQ(problems[0].where, "/root/controllers/0/k00");
+    EXPECT_EQ(problems[59].where, "/root/controllers/0/k59");
+    EXPECT_EQ(problems[60].where, "/root/controllers/0/refs/k00");
+    EXPECT_EQ(problems[99].where, "/root/controllers/0/refs/k39");
+}
+
 // Nesting is refused while the text is read, so no depth of input reaches the stack.
 TEST(RefusedScenes, DeepNestingWithoutACrash) {
     const std::size_t deep = 100'000;
