@@ -14,8 +14,8 @@
 
 namespace formulary {
 
-// What a state search may spend before it stops short: a scene of a few independent
-// toggles has more states than any machine can hold, and a search must end anyway.
+// What a state search may spend before it stops short: twenty independent switches make a
+// million states, and a search must end anyway.
 struct SearchBudget {
     std::size_t max_states = 500'000;
     // What the search holds (its states, the presses between them and what they logged),
