@@ -94,6 +94,16 @@ std::vector<Line> plan(const std::vector<Item>& items, const std::vector<int>& g
         return (is_operator(i) && !(previous.right == Atom::Rel || previous.right == Atom::Bin)) ||
                previous.right == Atom::Punct;
     };
+    // A fraction written inline breaks after its slash, before a bracketed denominator, as
+    // readily as beside the fraction: (6.626 × 10⁻³⁴ J s)/ ⏎ (9.109 × 10⁻³¹ kg × c), never
+    // (cos 2nx)/(4n² − ⏎ 1). The brackets a splice wrote stand a level deeper than the
+    // fraction; typed ones are counted at its level already.
+    const auto after_slash = [&](std::size_t i) -> std::optional<int> {
+        if (!items[i - 1].slash || items[i].left != Atom::Open) {
+            return std::nullopt;
+        }
+        return items[i].synthetic ? std::max(level[i] - 1, 0) : level[i];
+    };
     // A line with no operator to break at may break, outside all brackets, at the space
     // between two factors: ∑ (n!/(k₁!⋯kₘ!)) x₁^(k₁) ⏎ ⋯xₘ^(kₘ).
     const auto between_factors = [&](std::size_t i) {
@@ -134,6 +144,8 @@ std::vector<Line> plan(const std::vector<Item>& items, const std::vector<int>& g
                     candidates.push_back({i, 0, width, true});
                 } else if (breakable(i)) {
                     candidates.push_back({i, level[i], width, false});
+                } else if (const auto slash_level = after_slash(i)) {
+                    candidates.push_back({i, *slash_level, width, false});
                 } else if (between_factors(i)) {
                     candidates.push_back({i, 0, width, false, true});
                 }
