@@ -21,6 +21,7 @@
 #include "adplugin/SimulatedAdPlugin.h"
 #include "app/Driver.h"
 #include "app/ShippedScene.h"
+#include "engine/SceneFile.h"
 #include "engine/SceneLoader.h"
 #include "engine/StateSpace.h"
 #include "explore/Exploration.h"
@@ -188,10 +189,8 @@ int build_scene(const std::string& content_dir, const std::string& out_path) {
         print_problems(loaded.problems());
         return 2;
     }
-    std::string temporary = out_path + ".partial";
-    std::ofstream(temporary, std::ios::binary) << built.value() << '\n';
-    if (std::rename(temporary.c_str(), out_path.c_str()) != 0) {
-        std::cerr << "error: cannot write " << out_path << '\n';
+    if (auto failed = replace_file(out_path, built.value() + '\n')) {
+        print_problems({*failed});
         return 2;
     }
     return 0;

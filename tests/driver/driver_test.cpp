@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         Drive{"LoadReplacesTheSceneOrKeepsItWhenRefused", return_scene,
               "press back\nload $DIR/scene.json\nflags\npress back\nload $DIR/none.json\nflags\n",
               "app 1\nmenu 1\nback 1\nhome 0\nhome-go 1\n"
-              "error: $DIR/none.json: cannot open the file\n"
+              "error: $DIR/none.json: cannot open the file: no such file\n"
               "app 1\nmenu 0\nback 1\nhome 1\nhome-go 1\n"},
         Drive{"CommentsAndBlankLinesAreSkipped", start_scene,
               "# a comment\n\n   \n  # an indented one\r\nframe\r\n\nflags",
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
               "InterstitialReady failed\n"
               "InterstitialReady true\nInterstitialReady true\nPresentInterstitial\n"},
         Drive{"MissingSceneIsRefused", std::nullopt, "flags\n", "",
-              "scene.json: cannot open the file\n", 2}),
+              "scene.json: cannot open the file: no such file\n", 2}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
