@@ -16,6 +16,7 @@ export class SearchView {
     this.input.addEventListener("input", () => this.find());
     dialog.querySelector("form").addEventListener("submit", (event) => {
       event.preventDefault();
+      if (!this.prepared) this.find();
       this.results.querySelector("button")?.click();
     });
     dialog.querySelector("[data-close]").addEventListener("click", () => dialog.close());
@@ -28,14 +29,26 @@ export class SearchView {
     });
   }
 
+  // The dialog shows at once; the session builds its index (the first time, a long task)
+  // after that paint, or at the first keystroke if that comes sooner, so that the tap that
+  // opens the search is answered at once.
   open() {
-    this.session.prepareSearch();
     this.dialog.showModal();
     this.input.select();
-    this.find();
+    if (this.prepared) {
+      this.find();
+    } else {
+      this.summary.textContent = "Getting the search ready…";
+      requestAnimationFrame(() => setTimeout(() => this.find()));
+    }
   }
 
   find() {
+    if (!this.prepared) {
+      this.session.prepareSearch();
+      this.prepared = true;
+      this.summary.textContent = "";
+    }
     const query = this.input.value.trim();
     if (!query) {
       this.results.replaceChildren();
