@@ -7,8 +7,9 @@
 namespace formulary::tui {
 namespace {
 
-Row status_row(const std::string& status, int columns) {
-    return Row{fit_line(Line{{{" " + status, Style::Status}}}, columns)};
+// Whatever a message quotes (a title, a formula, a file's path) is shown, never obeyed.
+Row status_row(const std::string& status, int columns, Charset charset) {
+    return Row{fit_line(Line{{{" " + sanitize(status, charset), Style::Status}}}, columns)};
 }
 
 // A body line between the gutter, which marks the focused item, and the scroll mark.
@@ -133,7 +134,7 @@ Frame compose_frame(const FrameInput& in) {
                                        : Target::Kind::Button;
         put(r.body_first + k, body_row(line, is_focused, kind, mark, in.columns, in.charset));
     }
-    put(r.status_row, status_row(in.status, in.columns));
+    put(r.status_row, status_row(in.status, in.columns, in.charset));
     return frame;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tui/Clipboard.h"
 #include "tui/Help.h"
 #include "tui/Text.h"
 
@@ -300,6 +301,7 @@ void Reader::copy(Clock::time_point now) {
             latex = item.blocks[static_cast<std::size_t>(t.block)].text;
         }
     }
+    latex = clipboard_safe(latex);
     bool copied = options_.copy && options_.copy(latex);
     say(copied ? concat({"Copied LaTeX: ", sanitize(latex, charset_)})
                : "Could not copy to the clipboard",

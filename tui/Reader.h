@@ -16,9 +16,9 @@ namespace formulary::tui {
 
 struct ReaderOptions {
     bool no_ads = false;
-    std::string log_path;
+    std::string log_path = {};
     // Puts text on the clipboard; false when it could not.
-    std::function<bool(std::string_view)> copy;
+    std::function<bool(std::string_view)> copy = {};
 };
 
 // The terminal app without the terminal: each input mapped to an action of the session,

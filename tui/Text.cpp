@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "typeset/InlineMath.h"
+#include "typeset/Transliterate.h"
 #include "typeset/Utf8.h"
 
 namespace formulary::tui {
@@ -148,16 +149,13 @@ std::vector<std::string> wrap(std::string_view source, int width, Charset charse
 std::string sanitize(std::string_view text, Charset charset) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t n = sequence_length(text, at);
-        auto lead = static_cast<unsigned char>(text[at]);
-        bool control = n == 1 && (lead < 0x20 || lead == 0x7F);
-        // C1 controls, U+0080 to U+009F, are two bytes: C2 80 to C2 9F.
-        bool c1 = n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-        if (!control && !c1) {
-            out += charset == Charset::Ascii && lead >= 0x80 ? std::string("?")
-                                                             : std::string(text.substr(at, n));
+        const typeset::CodePoint cp = typeset::decode_utf8(text, at);
+        if (!typeset::is_dropped(cp.value)) {
+            out += charset == Charset::Ascii && cp.value >= 0x80
+                       ? std::string("?")
+                       : std::string(text.substr(at, static_cast<std::size_t>(cp.length)));
         }
-        at += n;
+        at += static_cast<std::size_t>(cp.length);
     }
     return out;
 }

@@ -23,8 +23,9 @@ std::string inline_text(std::string_view source, Charset charset);
 std::vector<std::string> wrap(std::string_view source, int width, Charset charset);
 
 // Text drawn as it stands, with no math in it (names, paths, what the reader typed):
-// control characters dropped, so that nothing reaches the terminal as a command, and for
-// ASCII every other character beyond it shown as `?`.
+// control characters and bidirectional overrides dropped (typeset::is_dropped), so that
+// nothing reaches the terminal as a command or reorders the line, and for ASCII every
+// other character beyond it shown as `?`.
 std::string sanitize(std::string_view text, Charset charset);
 
 // The UTF-8 bytes of one code point.
