@@ -8,6 +8,9 @@
 namespace formulary::tui {
 namespace {
 
+// A button's label takes no more lines than this; the rest is cut off.
+constexpr std::size_t max_label_lines = 3;
+
 // Lays out the body top to bottom, deciding the blank lines between items: none after a
 // heading, none between a block and the note under it, none within a run of buttons.
 class BodyBuilder {
@@ -78,6 +81,10 @@ private:
         int indent = typeset::display_width(marker);
         std::vector<std::string> parts = break_lines(
             button_label(node.label, node.ref.id, charset_), std::max(1, width_ - indent));
+        if (parts.size() > max_label_lines) {
+            parts.resize(max_label_lines);
+            parts.back() = concat({clip(parts.back(), width_ - indent - 1), glyphs.ellipsis});
+        }
         int target = add_target({Target::Kind::Button, node.ref.id, -1,
                                  static_cast<int>(layout_.lines.size()),
                                  static_cast<int>(parts.size()), node.inside_top});
@@ -117,12 +124,12 @@ BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset) {
 }
 
 std::string screen_title(const ScreenModel& screen, Charset charset) {
-    return inline_text(screen.title, charset);
+    return inline_text(line_source(screen.title), charset);
 }
 
 std::string button_label(const std::string& label, const std::string& id, Charset charset) {
-    std::string drawn = inline_text(label, charset);
-    return drawn.empty() ? inline_text(id, charset) : drawn;
+    std::string drawn = inline_text(line_source(label), charset);
+    return drawn.empty() ? inline_text(line_source(id), charset) : drawn;
 }
 
 }  // namespace formulary::tui

@@ -9,7 +9,8 @@ namespace {
 
 // Whatever a message quotes (a title, a formula, a file's path) is shown, never obeyed.
 Row status_row(const std::string& status, int columns, Charset charset) {
-    return Row{fit_line(Line{{{" " + sanitize(status, charset), Style::Status}}}, columns)};
+    return Row{
+        fit_line(Line{{{concat({" ", sanitize(status, charset)}), Style::Status}}}, columns)};
 }
 
 // A body line between the gutter, which marks the focused item, and the scroll mark.

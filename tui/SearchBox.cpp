@@ -14,13 +14,15 @@ constexpr std::size_t hits_a_page = 100;
 }  // namespace
 
 std::string describe(const SearchHit& hit, Charset charset) {
-    std::string title = inline_text(hit.title.empty() ? hit.page_id : hit.title, charset);
+    std::string title =
+        inline_text(line_source(hit.title.empty() ? hit.page_id : hit.title), charset);
     if (hit.field == SearchHit::Field::Title) {
         return title;
     }
-    std::string context = hit.field == SearchHit::Field::Formula
-                              ? typeset::inline_formula(hit.excerpt, charset)
-                              : inline_text(hit.excerpt, charset);
+    std::string_view excerpt = line_source(hit.excerpt);
+    std::string context = hit.field != SearchHit::Field::Formula ? inline_text(excerpt, charset)
+                          : can_typeset(excerpt) ? typeset::inline_formula(excerpt, charset)
+                                                 : sanitize(excerpt, charset);
     return title + ": " + context;
 }
 

@@ -70,7 +70,79 @@ std::vector<std::string_view> source_words(std::string_view text) {
     return words;
 }
 
+bool has_untypesettable_math(std::string_view source) {
+    if (source.find('$') == std::string_view::npos) {
+        return false;
+    }
+    for (const typeset::InlinePiece& piece : typeset::scan_inline_math(source)) {
+        if (piece.kind == typeset::InlinePiece::Kind::Math && !can_typeset(piece.text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls `draw` with the source, or with its untypesettable math written as text: the
+// common case, math within bounds, copies nothing.
+template <class Draw>
+auto with_math_bounded(std::string_view source, Draw draw) {
+    if (has_untypesettable_math(source)) {
+        return draw(std::string_view(math_as_source(source, Formulas::Untypesettable)));
+    }
+    return draw(source);
+}
+
 }  // namespace
+
+bool can_typeset(std::string_view latex) {
+    return latex.size() <= max_formula_bytes &&
+           static_cast<std::size_t>(std::count(latex.begin(), latex.end(), '\\')) <=
+               max_formula_commands;
+}
+
+std::size_t math_commands(std::string_view source) {
+    std::size_t commands = 0;
+    if (source.find('$') != std::string_view::npos) {
+        for (const typeset::InlinePiece& piece : typeset::scan_inline_math(source)) {
+            if (piece.kind == typeset::InlinePiece::Kind::Math) {
+                commands += static_cast<std::size_t>(
+                    std::count(piece.text.begin(), piece.text.end(), '\\'));
+            }
+        }
+    }
+    return commands;
+}
+
+std::string math_as_source(std::string_view source, Formulas which) {
+    std::string out;
+    out.reserve(source.size() + 16);
+    for (const typeset::InlinePiece& piece : typeset::scan_inline_math(source)) {
+        bool shown = piece.kind == typeset::InlinePiece::Kind::Math &&
+                     (which == Formulas::All || !can_typeset(piece.text));
+        if (!shown) {
+            out += source.substr(piece.begin, piece.end - piece.begin);
+            continue;
+        }
+        // Outside math "\\$" is a dollar and "\\\\" a backslash.
+        out += "\\$";
+        for (char c : piece.text) {
+            out += c == '\\' ? "\\\\" : c == '$' ? "\\$" : std::string(1, c);
+        }
+        out += "\\$";
+    }
+    return out;
+}
+
+std::string_view line_source(std::string_view source) {
+    if (source.size() <= max_line_source) {
+        return source;
+    }
+    std::size_t cut = max_line_source;
+    while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a character
+    }
+    return source.substr(0, cut);
+}
 
 DrawnWords draw_words(std::string_view source, Charset charset) {
     DrawnWords drawn;
@@ -122,20 +194,24 @@ std::vector<std::string> wrap_words(const DrawnWords& drawn, int width) {
 }
 
 std::string inline_text(std::string_view source, Charset charset) {
-    std::string joined;
-    for (const std::string& line : typeset::wrap_text(source, unbounded, charset)) {
-        if (!joined.empty()) {
-            joined += ' ';
+    return with_math_bounded(source, [&](std::string_view text) {
+        std::string joined;
+        for (const std::string& line : typeset::wrap_text(text, unbounded, charset)) {
+            if (!joined.empty()) {
+                joined += ' ';
+            }
+            joined += line;
         }
-        joined += line;
-    }
-    return joined;
+        return joined;
+    });
 }
 
 std::vector<std::string> wrap(std::string_view source, int width, Charset charset) {
     width = std::max(width, 1);
     std::vector<std::string> lines;
-    for (const std::string& line : typeset::wrap_text(source, width, charset)) {
+    std::vector<std::string> wrapped = with_math_bounded(
+        source, [&](std::string_view text) { return typeset::wrap_text(text, width, charset); });
+    for (const std::string& line : wrapped) {
         for (std::string& part : break_lines(line, width)) {
             lines.push_back(std::move(part));
         }
@@ -166,26 +242,46 @@ std::string utf8_of(char32_t cp) {
     return out;
 }
 
+// One pass over the text: `start` is where the line being filled begins, `used` its width
+// so far, `space` the last space in it. Nothing is measured twice, so a megabyte without a
+// space costs what it takes to read it.
 std::vector<std::string> break_lines(std::string_view drawn, int width) {
     width = std::max(width, 1);
     std::vector<std::string> lines;
-    while (typeset::display_width(drawn) > width) {
-        std::size_t fits = prefix_fitting(drawn, width);
-        if (fits == 0) {
-            // A character wider than the line: it goes alone, or nothing would advance.
-            fits = sequence_length(drawn, 0);
+    std::size_t start = 0;
+    std::size_t space = std::string_view::npos;
+    int used = 0;
+    std::size_t at = 0;
+    while (at < drawn.size()) {
+        std::size_t n = sequence_length(drawn, at);
+        int w = typeset::display_width(drawn.substr(at, n));
+        if (used + w <= width || used == 0) {
+            // A character wider than the line goes alone, or nothing would advance.
+            if (drawn[at] == ' ') {
+                space = at;
+            }
+            used += w;
+            at += n;
+            if (used <= width || at >= drawn.size()) {
+                continue;
+            }
         }
-        // Break at the last space that leaves something on this line, if there is one.
-        std::size_t space = drawn.substr(0, fits + 1).rfind(' ');
-        std::size_t cut = space != std::string_view::npos && space > 0 ? space : fits;
-        lines.emplace_back(drawn.substr(0, cut));
-        drawn.remove_prefix(cut);
-        while (!drawn.empty() && drawn.front() == ' ') {
-            drawn.remove_prefix(1);
+        // Break before `at`: at a space that ends the line, else at the last space that
+        // leaves something on it, else inside the run of text.
+        std::size_t cut = drawn[at] == ' '                                   ? at
+                          : space != std::string_view::npos && space > start ? space
+                                                                             : at;
+        lines.emplace_back(drawn.substr(start, cut - start));
+        start = cut;
+        while (start < drawn.size() && drawn[start] == ' ') {
+            ++start;
         }
+        at = std::max(at, start);
+        used = typeset::display_width(drawn.substr(start, at - start));
+        space = std::string_view::npos;
     }
-    if (!drawn.empty() || lines.empty()) {
-        lines.emplace_back(drawn);
+    if (start < drawn.size() || lines.empty()) {
+        lines.emplace_back(drawn.substr(start));
     }
     return lines;
 }

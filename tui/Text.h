@@ -15,6 +15,27 @@ using typeset::Charset;
 // ready for the terminal. Every function here keeps to its width in terminal columns,
 // whatever the text holds.
 
+// Math the typesetter is given: no formula larger than this, nor any block holding more
+// commands than this in all. Pages need a fifth of it; beyond it the typesetter's work
+// grows faster than the formula (nested accents as the square of their depth), so larger
+// math is shown as the LaTeX it is written in.
+inline constexpr std::size_t max_formula_bytes = 2048;
+inline constexpr std::size_t max_formula_commands = 256;
+inline constexpr std::size_t max_block_commands = 1024;
+bool can_typeset(std::string_view latex);
+
+// How many LaTeX commands the math of `source` (text with inline math) holds.
+std::size_t math_commands(std::string_view source);
+
+// `source` with its inline math written as text that shows the LaTeX (every formula, or
+// only those that cannot be typeset), so that it is drawn as it is written.
+enum class Formulas { All, Untypesettable };
+std::string math_as_source(std::string_view source, Formulas which);
+
+// A title or a label is drawn on a line or two, so no more of its source than this is read.
+inline constexpr std::size_t max_line_source = 4096;
+std::string_view line_source(std::string_view source);
+
 // One line: math drawn inline, white space collapsed, characters spelled for `charset`.
 std::string inline_text(std::string_view source, Charset charset);
 

@@ -9,8 +9,12 @@
 #include "engine/SceneLoader.h"
 #include "registry/AppClasses.h"
 #include "session/Session.h"
+#include "tui/BlockLayout.h"
+#include "tui/BodyLayout.h"
 #include "tui/Clipboard.h"
 #include "tui/Reader.h"
+#include "tui/Text.h"
+#include "typeset/Formula.h"
 
 namespace formulary::tui {
 namespace {
@@ -58,6 +62,88 @@ TEST(HostileContent, CopyPutsNothingOnTheClipboardOrStatusLineThatActs) {
 TEST(HostileContent, ClipboardTextKeepsPrintableTextWhole) {
     EXPECT_EQ(clipboard_safe("\\frac{a}{b}\tα\u0085β"), "\\frac{a}{b} αβ");
     EXPECT_EQ(clipboard_safe("\xff"), "\uFFFD");
+}
+
+std::string repeated(std::string_view part, std::size_t bytes) {
+    std::string out;
+    while (out.size() < bytes) {
+        out += part;
+    }
+    return out;
+}
+
+std::size_t bytes_of(const std::vector<Line>& lines) {
+    std::size_t bytes = 0;
+    for (const Line& line : lines) {
+        bytes += plain_text(line).size();
+    }
+    return bytes;
+}
+
+// Each would take seconds to minutes, or hundreds of megabytes, if what a block produced
+// grew faster than its text; bounded, each is a thousand lines at most.
+TEST(HostileContent, NoBlockProducesMoreThanItsBound) {
+    constexpr std::size_t kib = 1024;
+    const std::string nested = repeated("\\frac{1}{", 390 * kib) + "x" + repeated("}", 48 * kib);
+    struct Case {
+        const char* what;
+        ContentBlock block;
+    };
+    const Case cases[] = {
+        {"a 256 KiB formula", {ContentBlock::Type::Formula, std::string(256 * kib, 'x'), {}}},
+        {"a deeply nested formula", {ContentBlock::Type::Formula, nested, {}}},
+        {"a formula of nested accents",
+         {ContentBlock::Type::Formula, repeated("\\vec", 2 * kib), {}}},
+        {"inline math that expands",
+         {ContentBlock::Type::Text, "$" + repeated("\\vec", 720 * kib) + " y$", {}}},
+        {"many small formulas",
+         {ContentBlock::Type::Text, repeated("$\\hat{\\hat{x}}$ ", 256 * kib), {}}},
+        {"a 1 MiB word", {ContentBlock::Type::Text, std::string(1024 * kib, 'w'), {}}},
+        {"a table of huge cells",
+         {ContentBlock::Type::Table,
+          {},
+          {{"a", "b"}, {std::string(256 * kib, 'c'), "$" + repeated("\\vec", 64 * kib) + "$"}}}},
+    };
+    constexpr int width = 78;
+    for (const Case& c : cases) {
+        std::vector<Line> lines = layout_block(c.block, width, Charset::Unicode);
+        EXPECT_LE(lines.size(), max_block_lines) << c.what;
+        EXPECT_LE(bytes_of(lines), max_block_lines * (4 * width + 1)) << c.what;
+        for (const Line& line : lines) {
+            ASSERT_LE(line_width(line), width) << c.what;
+        }
+    }
+}
+
+TEST(HostileContent, AHugeButtonLabelTakesAFewLines) {
+    for (const std::string& label : {std::string(1 << 20, 'l'), repeated("日本", 1 << 20)}) {
+        ScreenModel screen;
+        ScreenItem button;
+        button.kind = ScreenItem::Kind::Button;
+        button.ref = {"huge", 1};
+        button.label = label;
+        screen.body.push_back(button);
+        BodyLayout body = layout_body(screen, 78, Charset::Unicode);
+        EXPECT_LE(body.lines.size(), 3u);
+        ASSERT_EQ(body.targets.size(), 1u);
+        for (const Line& line : body.lines) {
+            EXPECT_LE(line_width(line), 78);
+        }
+    }
+}
+
+// Math within the bounds is typeset as before; past them it is shown as written, never lost.
+TEST(HostileContent, MathPastItsBoundsIsShownAsWritten) {
+    const std::string big = "\\sqrt{" + repeated("x+", max_formula_bytes) + "}";
+    EXPECT_TRUE(can_typeset("\\frac{a}{b}"));
+    EXPECT_FALSE(can_typeset(big));
+    EXPECT_FALSE(can_typeset(repeated("\\,", 4 * max_formula_commands)));
+    EXPECT_EQ(inline_text("a $x^2$ b", Charset::Unicode), "a x² b");
+    EXPECT_EQ(math_as_source("a $\\$x^2$ b", Formulas::All), "a \\$\\\\\\$x^2\\$ b");
+    EXPECT_EQ(inline_text(math_as_source("a $\\$x^2$ b", Formulas::All), Charset::Unicode),
+              "a $\\$x^2$ b");
+    std::string shown = inline_text("$" + big + "$", Charset::Unicode);
+    EXPECT_EQ(shown.rfind("$\\sqrt{x+x+", 0), 0u) << shown.substr(0, 40);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ TEST(BreakLines, BreaksAtSpacesAndInsideWordsLongerThanALine) {
         {"αβγδε ζη", 3, {"αβγ", "δε", "ζη"}},
         {"日本語", 3, {"日", "本", "語"}},  // two columns each
         {"x", 0, {"x"}},
+        {"日本", 1, {"日", "本"}},           // wider than the line: alone
+        {"a bcdef", 3, {"a", "bcd", "ef"}},  // the last space that leaves something
     };
     for (const Case& c : cases) {
         EXPECT_EQ(break_lines(c.text, c.width), c.lines) << c.text << " in " << c.width;
