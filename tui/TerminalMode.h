@@ -14,7 +14,8 @@ typeset::Charset choose_charset(CharsetChoice choice);
 // The terminal in full-screen mode for the lifetime of the object: keys unbuffered and
 // unechoed, the mouse reported, a 250 ms read timeout. The terminal is given back as it
 // was however the program leaves: the destructor, or a handler on SIGINT, SIGTERM,
-// SIGHUP, SIGSEGV, SIGBUS, SIGFPE and SIGABRT that restores it and re-raises the signal.
+// SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and SIGABRT that restores it, with every other
+// signal held off, and re-raises the signal.
 class TerminalMode {
 public:
     TerminalMode();

@@ -134,5 +134,28 @@ done
 [[ $(t display-message -p -t ascii '#{pane_dead}') == 1 ]] || fail "the app survived SIGTERM"
 expect -n "B(x, y)"
 
+echo "a storm of resizes with SIGTERM, SIGINT or SIGQUIT still restores the terminal"
+# The handler's write of the restoring sequence must not be cut short by the resizes.
+for signal in TERM INT QUIT TERM INT; do
+    start storm "exec env LANG=C.UTF-8 TERM=tmux-256color $program $scene --ad-delay 0 \
+        --log $work/app.log 2>$work/storm.err"
+    expect "▸ Mathematics"
+    pid=$(t display-message -p -t storm '#{pane_pid}')
+    for _ in 1 2; do
+        (for _ in $(seq 500); do kill -WINCH "$pid" 2>/dev/null || break; done) &
+    done
+    sleep 0.01
+    kill -"$signal" "$pid"
+    wait
+    for _ in $(seq 50); do
+        [[ $(t display-message -p -t storm '#{pane_dead}') == 1 ]] && break
+        sleep 0.1
+    done
+    state=$(t display-message -p -t storm \
+        '#{pane_dead} #{alternate_on} #{mouse_any_flag}#{mouse_standard_flag}#{mouse_button_flag}')
+    [[ $state == "1 0 000" ]] || fail "after SIG$signal in a storm: dead, alternate screen, mouse = $state"
+    t kill-session -t storm
+done
+
 [[ ! -s "$work/app.log" ]] || fail "the engine logged errors: $(cat "$work/app.log")"
 echo "all steps passed"
