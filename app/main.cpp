@@ -143,9 +143,10 @@ int run_app(const std::string& scene_path, const AppOptions& app) {
     options.charset = app.ascii     ? tui::CharsetChoice::Ascii
                       : app.unicode ? tui::CharsetChoice::Unicode
                                     : tui::CharsetChoice::Auto;
-    options.log_path = tui::usable_log_path(app.log_path);
+    std::unique_ptr<tui::LogFile> log = tui::open_log(app.log_path);
+    options.log = log.get();
     auto ad_delay = std::chrono::milliseconds(static_cast<long>(app.ad_delay_seconds * 1000));
-    auto session = open_session(scene_path, {.log = std::make_unique<FileLog>(options.log_path),
+    auto session = open_session(scene_path, {.log = std::move(log),
                                              .ads = std::make_unique<SimulatedAdPlugin>(ad_delay),
                                              .storage = reader_storage()});
     if (!session) {

@@ -6,7 +6,7 @@
 
 namespace formulary::tui {
 
-std::vector<Line> help_lines(const std::string& log_path, int width, typeset::Charset charset) {
+std::vector<Line> help_lines(const LogFile* log, int width, typeset::Charset charset) {
     bool unicode = charset == typeset::Charset::Unicode;
     const std::pair<std::string, std::string> keys[] = {
         {unicode ? "↑ ↓" : "Up Down", "move between buttons and formulas, or scroll"},
@@ -35,9 +35,19 @@ std::vector<Line> help_lines(const std::string& log_path, int width, typeset::Ch
         }
     }
     lines.emplace_back();
-    lines.push_back(Line{{{" Errors are logged to:", Style::Note}}});
-    for (const std::string& part : break_lines(sanitize(log_path, charset), width - 2)) {
-        lines.push_back(Line{{{"  " + part, Style::Plain}}});
+    if (log == nullptr) {
+        lines.push_back(Line{{{" Errors are not logged.", Style::Note}}});
+    } else {
+        bool lost = !log->failure().empty();
+        std::string where = lost ? log->failure()
+                            : log->fell_back().empty()
+                                ? log->path()
+                                : concat({log->path(), " (", log->fell_back(), ")"});
+        lines.push_back(
+            Line{{{lost ? " Errors cannot be logged:" : " Errors are logged to:", Style::Note}}});
+        for (const std::string& part : break_lines(sanitize(where, charset), width - 2)) {
+            lines.push_back(Line{{{"  " + part, Style::Plain}}});
+        }
     }
     lines.emplace_back();
     lines.push_back(Line{{{" Press any key to return.", Style::Note}}});

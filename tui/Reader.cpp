@@ -9,7 +9,8 @@
 namespace formulary::tui {
 namespace {
 
-constexpr auto message_time = std::chrono::seconds(4);
+// What the reader must not miss (a log that cannot be written) stays longer.
+constexpr auto notice_time = std::chrono::seconds(15);
 constexpr int wheel_lines = 3;
 // Smaller than this, nothing useful fits: the screen says so instead.
 constexpr int min_columns = 20;
@@ -28,6 +29,12 @@ Reader::Reader(Session& session, Charset charset, ReaderOptions options)
         top_changed_ |= event.kind == SessionEvent::Kind::TopScreenChanged;
     });
     after_change();
+    if (options_.log != nullptr && !options_.log->fell_back().empty() &&
+        !options_.log->path().empty()) {
+        say(concat({"Errors are logged to ", options_.log->path(), " (", options_.log->fell_back(),
+                    ")"}),
+            Clock::now(), notice_time);
+    }
 }
 
 FocusView Reader::focus_view() const {
@@ -381,9 +388,9 @@ void Reader::go_to_hit(Clock::time_point now) {
     say(concat({"Found on ", inline_text(chosen.title, charset_)}), now);
 }
 
-void Reader::say(std::string message, Clock::time_point now) {
+void Reader::say(std::string message, Clock::time_point now, Clock::duration shown_for) {
     message_ = std::move(message);
-    message_until_ = now + message_time;
+    message_until_ = now + shown_for;
 }
 
 std::string Reader::status(Clock::time_point now) const {
@@ -399,6 +406,10 @@ std::string Reader::status(Clock::time_point now) const {
 }
 
 bool Reader::tick(Clock::time_point now) {
+    if (options_.log != nullptr && !options_.log->failure().empty() && !log_failure_told_) {
+        log_failure_told_ = true;
+        say(concat({"Errors cannot be logged: ", options_.log->failure()}), now, notice_time);
+    }
     bool changed = session_.tick();
     if (changed || model_->revision != session_.revision()) {
         after_change();
@@ -433,7 +444,7 @@ std::vector<Row> Reader::rows(Clock::time_point now) {
         return full_screen(advert, columns_, lines_);
     }
     if (mode_ == Mode::Help) {
-        return full_screen(help_lines(options_.log_path, columns_, charset_), columns_, lines_);
+        return full_screen(help_lines(options_.log, columns_, charset_), columns_, lines_);
     }
     if (mode_ == Mode::Search) {
         return search_->rows(columns_, lines_, charset_);

@@ -10,13 +10,15 @@
 #include "session/Session.h"
 #include "tui/Frame.h"
 #include "tui/Input.h"
+#include "tui/LogFile.h"
 #include "tui/SearchBox.h"
 
 namespace formulary::tui {
 
 struct ReaderOptions {
     bool no_ads = false;
-    std::string log_path = {};
+    // The error log, to say where it is and when lines are lost; none in tests.
+    const LogFile* log = nullptr;
     // Puts text on the clipboard; false when it could not.
     std::function<bool(std::string_view)> copy = {};
 };
@@ -62,7 +64,8 @@ private:
     void click(int x, int y);
     void copy(Clock::time_point now);
     void go_to_hit(Clock::time_point now);
-    void say(std::string message, Clock::time_point now);
+    static constexpr Clock::duration message_time = std::chrono::seconds(4);
+    void say(std::string message, Clock::time_point now, Clock::duration shown_for = message_time);
     bool quiet_ads();
 
     Session& session_;
@@ -95,6 +98,7 @@ private:
     std::string message_;
     Clock::time_point message_until_{};
     bool message_shown_ = false;
+    bool log_failure_told_ = false;
     // What of the adverts was last drawn, to notice a change.
     std::optional<AdBanner> banner_drawn_;
     bool interstitial_drawn_ = false;

@@ -2,21 +2,23 @@
 
 #include <curses.h>
 
+#include <iostream>
+
 #include "tui/Clipboard.h"
 #include "tui/Input.h"
 #include "tui/Painter.h"
 #include "tui/Reader.h"
+#include "tui/Text.h"
 
 namespace formulary {
+namespace {
 
-int run_terminal_app(Session& session, const TerminalOptions& options) {
+void run_until_quit(Session& session, const TerminalOptions& options, typeset::Charset charset) {
     using tui::Input;
-    typeset::Charset charset = tui::choose_charset(options.charset);
-    tui::TerminalMode terminal;
     tui::Painter painter;
     tui::Reader reader(
         session, charset,
-        {.no_ads = options.no_ads, .log_path = options.log_path, .copy = tui::copy_to_clipboard});
+        {.no_ads = options.no_ads, .log = options.log, .copy = tui::copy_to_clipboard});
     auto fit_terminal = [&] {
         int lines = 0;
         int columns = 0;
@@ -42,6 +44,21 @@ int run_terminal_app(Session& session, const TerminalOptions& options) {
         if (redraw) {
             painter.paint(reader.rows(now));
         }
+    }
+}
+
+}  // namespace
+
+int run_terminal_app(Session& session, const TerminalOptions& options) {
+    typeset::Charset charset = tui::choose_charset(options.charset);
+    {
+        tui::TerminalMode terminal;
+        run_until_quit(session, options, charset);
+    }
+    if (options.log != nullptr && !options.log->failure().empty()) {
+        std::cerr << "error: errors could not be logged: " << tui::escaped(options.log->failure())
+                  << '\n';
+        return 1;
     }
     return 0;
 }

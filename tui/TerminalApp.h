@@ -3,15 +3,15 @@
 #include <string>
 
 #include "session/Session.h"
-#include "tui/LogPath.h"
+#include "tui/LogFile.h"
 #include "tui/TerminalMode.h"
 
 namespace formulary {
 
 struct TerminalOptions {
-    // The file the session's log writes to, shown on the help screen. The caller opens
-    // it; tui::usable_log_path() gives the default place.
-    std::string log_path;
+    // The session's log, which the caller opens (tui::LogFile::open): where it is, and
+    // whether lines were lost, are told to the reader.
+    const tui::LogFile* log = nullptr;
     // Draw no adverts. The ad handlers still run; a full-screen advert is closed as soon
     // as it shows.
     bool no_ads = false;
@@ -19,7 +19,9 @@ struct TerminalOptions {
 };
 
 // Runs the full-screen terminal app until the reader quits, on a session with its scene
-// loaded. Returns the process's exit status. The terminal is restored on every way out.
+// loaded. Returns the process's exit status: 0, or 1 when lines of the log were lost
+// (which it says on standard error once the terminal is restored). The terminal is
+// restored on every way out.
 int run_terminal_app(Session& session, const TerminalOptions& options);
 
 }  // namespace formulary

@@ -236,6 +236,33 @@ std::string sanitize(std::string_view text, Charset charset) {
     return out;
 }
 
+std::string escaped(std::string_view text, std::size_t max_bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    std::size_t at = 0;
+    for (; at < text.size() && at < max_bytes;) {
+        const typeset::CodePoint cp = typeset::decode_utf8(text, at);
+        const auto length = static_cast<std::size_t>(cp.length);
+        auto byte = static_cast<unsigned char>(text[at]);
+        bool malformed = cp.value == 0xFFFD && length == 1 && byte >= 0x80;
+        if (malformed || (cp.value < 0x80 && typeset::is_dropped(cp.value))) {
+            out += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        } else if (typeset::is_dropped(cp.value)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += hex[(cp.value >> shift) & 15];
+            }
+        } else {
+            out += text.substr(at, length);
+        }
+        at += length;
+    }
+    if (at < text.size()) {
+        out += concat({"... (", std::to_string(text.size() - at), " more bytes)"});
+    }
+    return out;
+}
+
 std::string utf8_of(char32_t cp) {
     std::string out;
     typeset::append_utf8(out, cp);

@@ -49,6 +49,12 @@ std::vector<std::string> wrap(std::string_view source, int width, Charset charse
 // other character beyond it shown as `?`.
 std::string sanitize(std::string_view text, Charset charset);
 
+// Text quoted in a message to the reader or to a terminal's standard error (a scene's keys,
+// a file's path): control characters, bidirectional overrides and malformed bytes written
+// as escapes ("\x1b", "\u202e"), so that the quote cannot act on the terminal, and no more
+// than `max_bytes` of it, the rest said to be cut.
+std::string escaped(std::string_view text, std::size_t max_bytes = 200);
+
 // The UTF-8 bytes of one code point.
 std::string utf8_of(char32_t cp);
 

@@ -134,6 +134,29 @@ done
 [[ $(t display-message -p -t ascii '#{pane_dead}') == 1 ]] || fail "the app survived SIGTERM"
 expect -n "B(x, y)"
 
+echo "a log that cannot be written is said on the status line and in the exit status"
+# Without the home menu's reference to the mathematics panel, its press logs an error.
+sed '/"MathematicsPannel"/d' "$scene" >"$work/broken.json"
+start lost "env LANG=C.UTF-8 TERM=tmux-256color $program $work/broken.json --ad-delay 0 \
+    --log /dev/full 2>$work/lost.err; echo \$? >$work/lost.status"
+session=lost
+expect "▸ Mathematics"
+keys Enter
+expect "Errors cannot be logged: /dev/full: No space left on device"
+keys q
+for _ in $(seq 50); do [[ -s $work/lost.status ]] && break; sleep 0.1; done
+[[ $(cat "$work/lost.status") == 1 ]] || fail "the app ended with $(cat "$work/lost.status")"
+grep -qF "errors could not be logged: /dev/full" "$work/lost.err" || fail "nothing said on stderr"
+
+echo "a log that falls back says where it went"
+: >"$work/not-a-folder"
+start fallback "exec env LANG=C.UTF-8 TERM=tmux-256color XDG_STATE_HOME=$work/not-a-folder \
+    TMPDIR=$work $program $scene --ad-delay 0 2>$work/fallback.err"
+session=fallback
+expect "Errors are logged to $work/formulary-$(id -u)/formulary.log"
+t kill-session -t fallback
+session=app
+
 echo "a storm of resizes with SIGTERM, SIGINT or SIGQUIT still restores the terminal"
 # The handler's write of the restoring sequence must not be cut short by the resizes.
 for signal in TERM INT QUIT TERM INT; do

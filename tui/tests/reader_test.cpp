@@ -23,7 +23,7 @@ using K = Input::Kind;
 class ReaderTest : public ::testing::Test {
 protected:
     explicit ReaderTest(ReaderOptions options = {}) {
-        options.log_path = "/var/log/formulary-test.log";
+        options.log = log.get();
         options.copy = [this](std::string_view text) {
             copied.emplace_back(text);
             return true;
@@ -76,6 +76,8 @@ protected:
     }
 
     RunningScene app;
+    // A log that loses every line, to see it said.
+    std::unique_ptr<LogFile> log = LogFile::open("/dev/full", "", ::testing::TempDir());
     std::vector<std::string> copied;
     Reader::Clock::time_point now = Reader::Clock::now();
     std::optional<Reader> reader;
@@ -291,12 +293,27 @@ TEST_F(ReaderTest, CopySendsTheFocusedFormulasLatex) {
 TEST_F(ReaderTest, HelpShowsTheKeysAndTheLogFile) {
     key(K::Char, U'?');
     EXPECT_EQ(reader->mode(), Reader::Mode::Help);
-    EXPECT_TRUE(shows("/var/log/formulary-test.log"));
+    EXPECT_TRUE(shows("Errors are logged to:"));
+    EXPECT_TRUE(shows("/dev/full"));
     EXPECT_TRUE(shows("search titles, headings and formulas"));
     key(K::Char, U'j');
     EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
     EXPECT_FALSE(reader->handle({K::Char, U'q'}, now)) << "q quits";
     EXPECT_FALSE(reader->handle({K::Interrupt}, now)) << "and Ctrl-C";
+}
+
+TEST_F(ReaderTest, ALogThatLosesLinesIsSaidOnceOnTheStatusLineAndInTheHelp) {
+    EXPECT_FALSE(reader->tick(now)) << "nothing lost yet";
+    log->write("error: lost");
+    EXPECT_TRUE(reader->tick(now));
+    EXPECT_EQ(reader->status(now), "Errors cannot be logged: /dev/full: No space left on device");
+    now += std::chrono::minutes(1);
+    reader->tick(now);
+    log->write("error: lost again");
+    reader->tick(now);
+    EXPECT_NE(reader->status(now).rfind("Errors cannot", 0), 0u) << "said once";
+    key(K::Char, U'?');
+    EXPECT_TRUE(shows("Errors cannot be logged:"));
 }
 
 // A scene change is drawn at once, from the new scene alone: nothing the reader held of the

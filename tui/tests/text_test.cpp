@@ -1,12 +1,11 @@
-// The small pieces: breaking drawn text to a width, fitting table columns, the clipboard
-// sequence and where the log goes.
+// The small pieces: breaking drawn text to a width, fitting table columns and the clipboard
+// sequence.
 
 #include "tui/Text.h"
 
 #include <gtest/gtest.h>
 
 #include "tui/Clipboard.h"
-#include "tui/LogPath.h"
 #include "tui/TableLayout.h"
 #include "typeset/Formula.h"
 
@@ -76,19 +75,6 @@ TEST(Clipboard, Osc52CarriesTheTextInBase64) {
     EXPECT_EQ(base64("foobar"), "Zm9vYmFy");
     EXPECT_EQ(base64("\xff\xfe"), "//4=");
     EXPECT_EQ(osc52("E = mc^2"), "\033]52;c;RSA9IG1jXjI=\a");
-}
-
-TEST(LogPath, FollowsTheXdgStateDirectoryThenHome) {
-    EXPECT_EQ(default_log_path("/state", "/home/r"), "/state/formulary/formulary.log");
-    EXPECT_EQ(default_log_path("", "/home/r"), "/home/r/.local/state/formulary/formulary.log");
-    EXPECT_EQ(default_log_path(nullptr, "/home/r"), "/home/r/.local/state/formulary/formulary.log");
-    EXPECT_EQ(default_log_path(nullptr, nullptr).rfind("/tmp/formulary-", 0), 0u);
-}
-
-TEST(LogPath, FallsBackToTmpWhenTheFileCannotBeWritten) {
-    EXPECT_EQ(usable_log_path("/proc/no/such/place/x.log").rfind("/tmp/formulary-", 0), 0u);
-    std::string mine = ::testing::TempDir() + "tui-log/sub/app.log";
-    EXPECT_EQ(usable_log_path(mine), mine) << "its folder is made";
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
     if (scene_path.empty()) {
         return usage();
     }
-    options.log_path = tui::usable_log_path(log_request);
+    std::unique_ptr<tui::LogFile> log = tui::open_log(log_request);
+    options.log = log.get();
     // What the reader keeps lasts for the run: this is for trying scenes, not for reading.
-    Session session({.log = std::make_unique<FileLog>(options.log_path),
-                     .ads = std::make_unique<SimulatedAdPlugin>(ad_delay)});
+    Session session({.log = std::move(log), .ads = std::make_unique<SimulatedAdPlugin>(ad_delay)});
     if (std::vector<Diagnostic> problems = session.load_file(scene_path); !problems.empty()) {
         for (const Diagnostic& problem : problems) {
             std::cerr << "error: " << problem.to_string() << '\n';
