@@ -29,6 +29,7 @@
 #include "tui/BlockLayout.h"
 #include "tui/ScreenRegions.h"
 #include "tui/TerminalApp.h"
+#include "tui/Text.h"
 
 #ifndef FORMULARY_FORMULA_CHECKER
 #define FORMULARY_FORMULA_CHECKER ""
@@ -40,9 +41,16 @@ using namespace formulary;
 
 std::size_t max_explored_states = 500'000;
 
+// A refused scene's problems quote what the file holds: each is printed escaped and cut
+// (tui::escaped), so that a scene cannot act on the terminal, and a file of a thousand
+// problems does not bury the first.
 void print_problems(const std::vector<Diagnostic>& problems) {
-    for (const Diagnostic& problem : problems) {
-        std::cerr << "error: " << problem.to_string() << '\n';
+    constexpr std::size_t most = 50;
+    for (std::size_t i = 0; i < problems.size() && i < most; ++i) {
+        std::cerr << "error: " << tui::escaped(problems[i].to_string(), 500) << '\n';
+    }
+    if (problems.size() > most) {
+        std::cerr << "error: and " << problems.size() - most << " more problems\n";
     }
 }
 

@@ -157,6 +157,12 @@ expect "Errors are logged to $work/formulary-$(id -u)/formulary.log"
 t kill-session -t fallback
 session=app
 
+echo "a refused scene's problems quote its keys escaped, never raw"
+printf '{"root":{"id":"r","kind":"screen","\\u001b]0;owned\\u0007":1}}' >"$work/hostile.json"
+if "$program" "$work/hostile.json" 2>"$work/hostile.err"; then fail "a refused scene ran"; fi
+grep -qF '\x1b]0;owned\x07' "$work/hostile.err" || fail "not escaped: $(cat -v "$work/hostile.err")"
+LC_ALL=C grep -q $'\x1b' "$work/hostile.err" && fail "an ESC reached standard error"
+
 echo "a storm of resizes with SIGTERM, SIGINT or SIGQUIT still restores the terminal"
 # The handler's write of the restoring sequence must not be cut short by the resizes.
 for signal in TERM INT QUIT TERM INT; do

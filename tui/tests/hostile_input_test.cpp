@@ -64,6 +64,26 @@ TEST(HostileContent, ClipboardTextKeepsPrintableTextWhole) {
     EXPECT_EQ(clipboard_safe("\xff"), "\uFFFD");
 }
 
+// What a message quotes from a scene (a key, a class name, an id) is shown, never obeyed.
+TEST(HostileContent, QuotedTextIsEscapedAndCut) {
+    struct Case {
+        std::string text;
+        std::size_t most;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain αβ", 200, "plain αβ"},
+        {"\x1b]0;owned\x07", 200, "\\x1b]0;owned\\x07"},
+        {"a\u009b31mb", 200, "a\\u009b31mb"},
+        {"left \u202e right \u2066", 200, "left \\u202e right \\u2066"},
+        {"bad \xff byte", 200, "bad \\xff byte"},
+        {std::string(1000, 'k'), 10, "kkkkkkkkkk... (990 more bytes)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escaped(c.text, c.most), c.shown) << c.shown;
+    }
+}
+
 std::string repeated(std::string_view part, std::size_t bytes) {
     std::string out;
     while (out.size() < bytes) {

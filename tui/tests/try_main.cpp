@@ -12,6 +12,7 @@
 #include "adplugin/SimulatedAdPlugin.h"
 #include "session/Session.h"
 #include "tui/TerminalApp.h"
+#include "tui/Text.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     Session session({.log = std::move(log), .ads = std::make_unique<SimulatedAdPlugin>(ad_delay)});
     if (std::vector<Diagnostic> problems = session.load_file(scene_path); !problems.empty()) {
         for (const Diagnostic& problem : problems) {
-            std::cerr << "error: " << problem.to_string() << '\n';
+            std::cerr << "error: " << tui::escaped(problem.to_string(), 500) << '\n';
         }
         return 2;
     }
