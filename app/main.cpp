@@ -7,6 +7,8 @@
 //   formulary explore [SCENE.json]    every state a user can reach, and what is wrong there
 //   formulary build-scene CONTENT OUT the shipped scene, built from the sheet files
 //   formulary page [ID...] [--width N] the content of pages as the terminal app lays it out
+//   formulary typeset [--width N] [--ascii]
+//                                     each LaTeX formula read from stdin (one a line), laid out
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "tui/ScreenRegions.h"
 #include "tui/TerminalApp.h"
 #include "tui/Text.h"
+#include "typeset/Formula.h"
 
 #ifndef FORMULARY_FORMULA_CHECKER
 #define FORMULARY_FORMULA_CHECKER ""
@@ -239,6 +242,38 @@ int print_pages(const std::string& scene_path, const PageOptions& page) {
     return status;
 }
 
+struct TypesetOptions {
+    int width = 80;
+    bool ascii = false;
+};
+
+// Lays out each formula read from standard input, one a line, as a display formula no wider
+// than the width, then its diagnostics, for sheet authors to preview a formula. Exits 1 when
+// a formula has a diagnostic.
+int typeset_formulas(const TypesetOptions& options) {
+    const auto charset = options.ascii ? typeset::Charset::Ascii : typeset::Charset::Unicode;
+    int status = 0;
+    std::string latex;
+    bool first = true;
+    while (std::getline(std::cin, latex)) {
+        if (latex.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        if (!first) {
+            std::cout << '\n';
+        }
+        first = false;
+        for (const std::string& row : typeset::layout_formula(latex, charset, options.width).rows) {
+            std::cout << row << '\n';
+        }
+        for (const typeset::Diagnostic& problem : typeset::diagnose(latex)) {
+            std::cout << "error: byte " << problem.offset << ": " << problem.message << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,7 +317,17 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10, 1000));
     page_command->add_flag("--ascii", page_options.ascii, "Draw with ASCII only");
 
+    TypesetOptions typeset_options;
+    CLI::App* typeset_command = app.add_subcommand(
+        "typeset", "Lay out LaTeX formulas read from standard input, one a line");
+    typeset_command->add_option("--width", typeset_options.width, "Terminal columns")
+        ->check(CLI::Range(1, 1000));
+    typeset_command->add_flag("--ascii", typeset_options.ascii, "Draw with ASCII only");
+
     CLI11_PARSE(app, argc, argv);
+    if (typeset_command->parsed()) {
+        return typeset_formulas(typeset_options);
+    }
     if (scene_path.empty() && !build_command->parsed()) {
         ShippedSceneSearch shipped = find_shipped_scene(running_executable(argv[0]));
         if (!shipped.found) {

@@ -187,14 +187,15 @@ std::optional<std::string> run(const std::vector<std::string>& command, const st
     return printed;
 }
 
-// The terminal's typesetter must know every command a formula uses: one it does not know is
-// drawn as its bare name, which a reader would take for part of the formula.
+// The terminal must draw every formula as written: an unknown command, an unbalanced group
+// or a dropped argument would show the reader something other than what the page says.
 void check_typesetting(const std::vector<Formula>& formulas, std::vector<CheckProblem>& problems) {
     for (const Formula& formula : formulas) {
-        for (const std::string& unknown : typeset::unknown_commands(formula.latex)) {
-            problems.push_back(
-                {Severity::Error, formula.where,
-                 "the terminal cannot typeset " + unknown + " in \"" + formula.latex + "\""});
+        for (const typeset::Diagnostic& diagnostic : typeset::diagnose(formula.latex)) {
+            problems.push_back({Severity::Error, formula.where,
+                                "the terminal cannot typeset \"" + formula.latex +
+                                    "\": " + diagnostic.message + " (byte " +
+                                    std::to_string(diagnostic.offset) + ")"});
         }
     }
 }
@@ -212,9 +213,17 @@ void check_formulas(const std::vector<Formula>& formulas, const FormulaChecker& 
         return;
     }
     close(fd);
+    // Each distinct formula is checked once, however many pages use it.
     nlohmann::json latex = nlohmann::json::array();
-    for (const Formula& formula : formulas) {
-        latex.push_back(formula.latex);
+    std::map<std::string, std::size_t> index_of;
+    std::vector<std::vector<std::size_t>> uses;
+    for (std::size_t i = 0; i < formulas.size(); ++i) {
+        const auto [found, fresh] = index_of.emplace(formulas[i].latex, uses.size());
+        if (fresh) {
+            latex.push_back(formulas[i].latex);
+            uses.emplace_back();
+        }
+        uses[found->second].push_back(i);
     }
     std::ofstream(path) << latex.dump();
     auto printed = run(checker.command, path);
@@ -229,12 +238,14 @@ void check_formulas(const std::vector<Formula>& formulas, const FormulaChecker& 
     while (std::getline(lines, line)) {
         std::size_t tab = line.find('\t');
         std::size_t index = std::strtoul(line.c_str(), nullptr, 10);
-        if (tab == std::string::npos || index >= formulas.size()) {
+        if (tab == std::string::npos || index >= uses.size()) {
             continue;
         }
-        problems.push_back(
-            {Severity::Error, formulas[index].where,
-             "cannot render \"" + formulas[index].latex + "\": " + line.substr(tab + 1)});
+        for (const std::size_t use : uses[index]) {
+            problems.push_back(
+                {Severity::Error, formulas[use].where,
+                 "cannot render \"" + formulas[use].latex + "\": " + line.substr(tab + 1)});
+        }
     }
 }
 

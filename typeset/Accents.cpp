@@ -22,15 +22,34 @@ AccentForm accent_form(AccentKind kind) {
             return {0x0307, true, false, "dot"};
         case AccentKind::Ddot:
             return {0x0308, true, false, "ddot"};
+        case AccentKind::Dddot:
+            return {0x20DB, true, false, "dddot"};
+        case AccentKind::Ddddot:
+            return {0x20DC, true, false, "ddddot"};
         case AccentKind::Breve:
             return {0x0306, true, false, "breve"};
         case AccentKind::Ring:
             return {0x030A, true, false, "ring"};
         case AccentKind::Bar:
-        case AccentKind::Overline:
             return {0x0304, true, false, "bar"};
+        // A combining overline joins its neighbours into one line, as a conjugate or a
+        // repeating decimal's bar must: z̅₁z̅₂, 0.1̅4̅2̅.
+        case AccentKind::Overline:
+            return {0x0305, true, false, "bar"};
         case AccentKind::Underline:
             return {0x0332, true, true, "underline"};
+        case AccentKind::UnderTilde:
+            return {0x0330, true, true, "utilde"};
+        case AccentKind::UnderRightArrow:
+            return {0x20EF, false, true, "underrightarrow"};
+        case AccentKind::UnderLeftArrow:
+            return {0x20EE, false, true, "underleftarrow"};
+        case AccentKind::UnderLeftRightArrow:
+            return {0x034D, false, true, "underleftrightarrow"};
+        case AccentKind::Cancel:
+            return {0x0338, true, false, "cancel", true};
+        case AccentKind::StrikeOut:
+            return {0x0336, true, false, "sout", true};
         // Combining arrows are drawn too faintly by most terminals to stand on their own:
         // a drawing puts an arrow on the row above.
         case AccentKind::Vec:
@@ -69,6 +88,10 @@ std::string accent_mark(AccentKind kind, int width, Charset charset) {
             return std::string(pick("˙", "."));
         case AccentKind::Ddot:
             return std::string(pick("¨", ".."));
+        case AccentKind::Dddot:
+            return std::string(pick("⋯", "..."));
+        case AccentKind::Ddddot:
+            return std::string(pick("⋯.", "...."));
         case AccentKind::Breve:
             return std::string(pick("˘", "u"));
         case AccentKind::Ring:
@@ -78,6 +101,17 @@ std::string accent_mark(AccentKind kind, int width, Charset charset) {
             return repeat("_", w);  // at the foot of its row: on the base
         case AccentKind::Underline:
             return repeat(pick("‾", "-"), w);
+        case AccentKind::UnderTilde:
+            return std::string(pick("˜", "~"));
+        case AccentKind::Cancel:
+        case AccentKind::StrikeOut:
+            return {};  // drawn through the characters, not beside them
+        case AccentKind::UnderRightArrow:
+            return accent_mark(AccentKind::OverRightArrow, width, charset);
+        case AccentKind::UnderLeftArrow:
+            return accent_mark(AccentKind::OverLeftArrow, width, charset);
+        case AccentKind::UnderLeftRightArrow:
+            return accent_mark(AccentKind::OverLeftRightArrow, width, charset);
         case AccentKind::Vec:
         case AccentKind::OverRightArrow:
             return concat({repeat(pick("─", "-"), std::max(w - 1, ascii ? 1 : 0)), pick("→", ">")});

@@ -13,6 +13,7 @@ struct AccentForm {
     bool combines_in_2d;    // a single character takes the combining mark in a drawing too
     bool under;             // drawn under its base
     std::string_view name;  // the ASCII one-line form: name(base), empty to drop the accent
+    bool overlay = false;   // a stroke through every character, in a drawing too
 };
 
 AccentForm accent_form(AccentKind kind);

@@ -5,7 +5,11 @@
 #include <variant>
 #include <vector>
 
-// The tree a formula is parsed into. Every node is a box that the layout draws as a
+#include "typeset/MathFonts.h"
+
+// The tree a formula is parsed into, the same for every character set: a glyph keeps its
+// Unicode text and, where it differs from a plain transliteration, its ASCII spelling, and
+// the layout chooses between them. Every node is a box that the layout draws as a
 // rectangle of terminal cells; the atom class decides the spacing between neighbours, as
 // in TeX (a relation gets a space on each side, an opening bracket none, and so on).
 namespace formulary::typeset {
@@ -20,11 +24,15 @@ struct Box;
 using BoxPtr = std::unique_ptr<Box>;
 
 // Text drawn as it is: a letter, a digit, a symbol, an operator name, a run of \text.
-// `word` marks an ASCII spelling of one symbol ("alpha"), which must not run into the
-// letters around it.
+// `text` is what a Unicode terminal shows before the font is applied; `ascii` is the
+// spelling for an ASCII terminal when it is not the transliteration of `text` (\partial is
+// "d", \to is "->"). An ASCII spelling of several letters ("alpha") is a word, kept apart
+// from the letters around it; a run of text (`prose`) is not.
 struct Glyph {
     std::string text;
-    bool word = false;
+    std::string ascii;
+    MathFont font = MathFont::Plain;
+    bool prose = false;
 };
 
 // Explicit space in columns. A negative space (\!) joins its neighbours tight.
@@ -42,12 +50,15 @@ struct Row {
 
 enum class FractionStyle { Auto, Display, Text, Continued };
 
-// \frac and its variants; without a bar it is a binomial coefficient, drawn in brackets.
+// \frac and its variants, and fractions without a bar: \binom (in brackets), \atop, and
+// \genfrac's own delimiters.
 struct Fraction {
     BoxPtr numerator;
     BoxPtr denominator;
     FractionStyle style = FractionStyle::Auto;
     bool bar = true;
+    char32_t left = 0;  // delimiters around it, 0 for none: ( ) for a binomial
+    char32_t right = 0;
 };
 
 struct Root {
@@ -69,12 +80,20 @@ enum class AccentKind {
     Grave,
     Dot,
     Ddot,
+    Dddot,
+    Ddddot,
     Breve,
     Bar,
     Ring,
     Vec,
     Overline,
     Underline,
+    UnderTilde,
+    UnderRightArrow,
+    UnderLeftArrow,
+    UnderLeftRightArrow,
+    Cancel,     // a stroke through: \cancel, \bcancel, \xcancel
+    StrikeOut,  // \sout
     OverRightArrow,
     OverLeftArrow,
     OverLeftRightArrow,
@@ -106,7 +125,17 @@ struct Matrix {
     bool display_cells = false;  // cells in display style, as in aligned and dcases
 };
 
-enum class ArrowKind { Right, Left, LeftRight, DoubleRight, DoubleLeft, DoubleLeftRight, Harpoons };
+enum class ArrowKind {
+    Right,
+    Left,
+    LeftRight,
+    DoubleRight,
+    DoubleLeft,
+    DoubleLeftRight,
+    Harpoons,
+    MapsTo,
+    Equals,
+};
 
 // An arrow that stretches under or over its labels: \xrightarrow[below]{above}.
 struct Arrow {
@@ -126,6 +155,12 @@ struct Framed {
     BoxPtr content;
 };
 
+// Bold letters: each glyph inside carries its bold font, which Unicode draws with the
+// mathematical bold alphabets; ASCII has no bold and writes the whole as bold(...).
+struct Bold {
+    BoxPtr content;
+};
+
 // Blank space the size of its content (\phantom), or only its width (\hphantom).
 struct Phantom {
     BoxPtr content;
@@ -133,7 +168,7 @@ struct Phantom {
 };
 
 using Node = std::variant<Glyph, Space, Row, Fraction, Root, Scripts, Accent, Delimited, Matrix,
-                          Arrow, Stack, Framed, Phantom>;
+                          Arrow, Stack, Framed, Bold, Phantom>;
 
 struct Box {
     Node node;

@@ -3,33 +3,63 @@
 #include <algorithm>
 
 #include "typeset/TextWidth.h"
+#include "typeset/Transliterate.h"
 #include "typeset/Utf8.h"
 
 namespace formulary::typeset {
 
-std::optional<std::string_view> single_character(const Box& box) {
+std::string shown_text(const Glyph& glyph, Charset charset) {
+    if (charset == Charset::Ascii) {
+        return glyph.ascii.empty() ? to_charset(glyph.text, Charset::Ascii) : glyph.ascii;
+    }
+    if (!changes_letters(glyph.font)) {
+        return glyph.text;
+    }
+    std::string out;
+    for (std::size_t at = 0; at < glyph.text.size();) {
+        const CodePoint cp = decode_utf8(glyph.text, at);
+        out += in_font(cp.value, glyph.font);
+        at += cp.length;
+    }
+    return out;
+}
+
+bool is_ascii_word(const Glyph& glyph) {
+    if (glyph.prose) {
+        return false;
+    }
+    const std::string text = shown_text(glyph, Charset::Ascii);
+    return text.size() > 1 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+std::optional<std::string> single_character(const Box& box) {
     const Box* inner = &box;
-    while (const Row* row = std::get_if<Row>(&inner->node)) {
-        if (row->items.size() != 1) {
-            return std::nullopt;
+    while (true) {
+        if (const Row* row = std::get_if<Row>(&inner->node); row && row->items.size() == 1) {
+            inner = &row->items[0];
+        } else if (const Bold* bold = std::get_if<Bold>(&inner->node)) {
+            inner = bold->content.get();
+        } else {
+            break;
         }
-        inner = &row->items[0];
     }
     const Glyph* glyph = std::get_if<Glyph>(&inner->node);
     if (glyph == nullptr || glyph->text.empty()) {
         return std::nullopt;
     }
-    const CodePoint cp = decode_utf8(glyph->text, 0);
-    if (static_cast<std::size_t>(cp.length) != glyph->text.size() ||
-        codepoint_width(cp.value) != 1) {
+    std::string text = shown_text(*glyph, Charset::Unicode);
+    const CodePoint cp = decode_utf8(text, 0);
+    if (static_cast<std::size_t>(cp.length) != text.size() || codepoint_width(cp.value) != 1) {
         return std::nullopt;
     }
-    return glyph->text;
+    return text;
 }
 
 bool plain_text(const Box& box, std::string& out) {
     if (const Glyph* glyph = std::get_if<Glyph>(&box.node)) {
-        out += glyph->text;
+        out += shown_text(*glyph, Charset::Unicode);
         return true;
     }
     if (const Space* space = std::get_if<Space>(&box.node)) {
@@ -41,6 +71,14 @@ bool plain_text(const Box& box, std::string& out) {
                            [&](const Box& item) { return plain_text(item, out); });
     }
     return false;
+}
+
+const Box& ungrouped(const Box& box) {
+    const Row* row = std::get_if<Row>(&box.node);
+    if (row == nullptr || row->items.size() != 1 || row->style != StyleChange::None) {
+        return box;
+    }
+    return ungrouped(row->items[0]);
 }
 
 bool is_digit_glyph(const Box& box) {

@@ -5,18 +5,31 @@
 #include <string_view>
 
 #include "typeset/Box.h"
+#include "typeset/Formula.h"
 
 // Questions the layout asks about a box before it chooses how to draw it.
 namespace formulary::typeset {
 
-// The text of a glyph that is one code point one column wide, if the box is that (also
-// inside groups of one).
-std::optional<std::string_view> single_character(const Box& box);
+// A glyph as `charset` shows it: Unicode in its font, ASCII in its spelling.
+std::string shown_text(const Glyph& glyph, Charset charset);
 
-// Appends the characters of a box made only of glyphs and spaces; false for any other box.
+// An ASCII spelling of several letters for one symbol ("alpha"), which must not run into
+// the letters around it.
+bool is_ascii_word(const Glyph& glyph);
+
+// The Unicode text of a glyph that is one code point one column wide, if the box is that
+// (also inside groups of one, and bold).
+std::optional<std::string> single_character(const Box& box);
+
+// Appends the Unicode characters of a box made only of glyphs and spaces; false for any
+// other box.
 bool plain_text(const Box& box, std::string& out);
 
 bool is_digit_glyph(const Box& box);
+
+// What a group of one holds, as \sin{\left(x\right)} holds its brackets; the box itself
+// otherwise.
+const Box& ungrouped(const Box& box);
 
 // An empty box, or one of empty groups only.
 bool is_empty(const Box& box);

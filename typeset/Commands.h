@@ -42,11 +42,17 @@ enum class Cmd {
     XArrow,
     Substack,
     Style,
+    GenFrac,
+    MathChoice,
+    Wrap,
+    SkipThenText,
+    Rule,
 };
 
 struct CommandInfo {
     Cmd cmd;
-    int param = 0;  // by command: columns of space, a style, accent, font, class or arrow
+    int param = 0;  // by command: columns of space, a style, accent, font, class or arrow;
+                    // 1 for a skipped argument that a reader would miss (a colour)
 };
 
 // The command named `name` (without its backslash), or null.

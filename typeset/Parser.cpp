@@ -1,33 +1,17 @@
 #include "typeset/Parser.h"
 
 #include <algorithm>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "typeset/Commands.h"
+#include "typeset/BoxTraits.h"
+#include "typeset/Canvas.h"
 #include "typeset/Delimiters.h"
-#include "typeset/MathFonts.h"
-#include "typeset/Symbols.h"
-#include "typeset/Tokenizer.h"
+#include "typeset/ParserState.h"
 #include "typeset/Transliterate.h"
-#include "typeset/Utf8.h"
 
 namespace formulary::typeset {
-namespace {
+namespace parsing {
 
-// The constructs that a token can close: `}` a group, \right a \left, `&` and `\\` a cell
-// of an environment (or of the formula itself), `$` math inside \text.
-enum class Scope { None, Top, Group, Left, Env, Math };
-
-// Negated relations that have a character of their own; others get a combining slash.
-constexpr std::pair<std::string_view, std::string_view> kNegations[] = {
-    {"=", "≠"}, {"∈", "∉"}, {"<", "≮"}, {">", "≯"}, {"≤", "≰"}, {"≥", "≱"},
-    {"≡", "≢"}, {"⊂", "⊄"}, {"⊃", "⊅"}, {"⊆", "⊈"}, {"⊇", "⊉"}, {"∼", "≁"},
-    {"≈", "≉"}, {"≅", "≇"}, {"∣", "∤"}, {"∥", "∦"}, {"∃", "∄"}, {"≃", "≄"},
-};
-
-Box make(Node node, Atom atom = Atom::Ord) {
+Box make(Node node, Atom atom) {
     Box box;
     box.node = std::move(node);
     box.atom = atom;
@@ -38,16 +22,88 @@ BoxPtr boxed(Box box) {
     return std::make_unique<Box>(std::move(box));
 }
 
-Box glyph(std::string text, Atom atom = Atom::Ord, bool word = false) {
-    return make(Glyph{std::move(text), word}, atom);
+Box glyph(std::string text, Atom atom, std::string ascii) {
+    return make(Glyph{std::move(text), std::move(ascii)}, atom);
+}
+
+Box prose(std::string text) {
+    Glyph run;
+    run.text = std::move(text);
+    run.prose = true;
+    return make(std::move(run));
 }
 
 bool is_ascii_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool is_word(std::string_view text) {
-    return text.size() > 1 && std::all_of(text.begin(), text.end(), is_ascii_letter);
+bool is_bold(MathFont font) {
+    return font == MathFont::Bold || font == MathFont::BoldItalic;
+}
+
+Box in_bold(Box content) {
+    if (is_empty(content) || std::holds_alternative<Bold>(content.node)) {
+        return content;
+    }
+    const Atom atom = content.atom;
+    const Limits limits = content.limits;
+    Box out = make(Bold{boxed(std::move(content))}, atom);
+    out.limits = limits;
+    return out;
+}
+
+namespace {
+
+// Whether a box starts with an upright letter: a unit symbol such as the s of \mathrm{s}.
+bool starts_upright(const Box& box) {
+    if (const Glyph* glyph = std::get_if<Glyph>(&box.node)) {
+        return (glyph->font == MathFont::Upright || glyph->prose) && !glyph->text.empty() &&
+               is_ascii_letter(glyph->text.front());
+    }
+    if (const Row* row = std::get_if<Row>(&box.node)) {
+        return !row->items.empty() && starts_upright(row->items.front());
+    }
+    if (const Scripts* scripts = std::get_if<Scripts>(&box.node)) {
+        return starts_upright(*scripts->base);
+    }
+    return false;
+}
+
+}  // namespace
+
+void mark_micro_prefixes(Row& row) {
+    for (std::size_t k = 0; k < row.items.size(); ++k) {
+        Glyph* glyph = std::get_if<Glyph>(&row.items[k].node);
+        if (glyph == nullptr || glyph->text != "μ") {
+            continue;
+        }
+        const bool before_unit = k + 1 < row.items.size() && starts_upright(row.items[k + 1]);
+        if (glyph->font == MathFont::Upright || before_unit) {
+            glyph->ascii.assign(1, 'u');
+        }
+    }
+}
+
+bool is_number(std::string_view text) {
+    return !text.empty() && (text.front() >= '0' && text.front() <= '9') &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+const Infix* infix_fraction(const Token& token) {
+    static constexpr Infix kInfixes[] = {
+        {"over", true, 0, 0},        {"above", true, 0, 0},      {"atop", false, 0, 0},
+        {"choose", false, '(', ')'}, {"brace", false, '{', '}'}, {"brack", false, '[', ']'},
+    };
+    if (token.kind != TokenKind::Command) {
+        return nullptr;
+    }
+    for (const Infix& infix : kInfixes) {
+        if (infix.name == token.text) {
+            return &infix;
+        }
+    }
+    return nullptr;
 }
 
 bool is_empty_row(const Box& box) {
@@ -55,87 +111,18 @@ bool is_empty_row(const Box& box) {
     return row != nullptr && row->items.empty();
 }
 
-class Parser {
-public:
-    Parser(std::string_view source, Charset charset)
-        : source_(source), tokens_(tokenize(source)), end_(tokens_.size()), charset_(charset) {}
-
-    Box parse();
-
-    // Commands and environments met that the parser does not know, in order of use.
-    const std::vector<std::string>& unknown() const { return unknown_; }
-
-private:
-    // Counts one level of nesting for as long as it lives.
-    struct Nesting {
-        explicit Nesting(int& depth) : depth_(++depth) {}
-        ~Nesting() { --depth_; }
-        Nesting(const Nesting&) = delete;
-        Nesting& operator=(const Nesting&) = delete;
-        int& depth_;
-    };
-
-    bool at_end() const { return pos_ >= end_; }
-    const Token& peek() const { return tokens_[pos_]; }
-    bool peek_is(TokenKind kind) const { return !at_end() && peek().kind == kind; }
-    bool peek_command(std::string_view name) const {
-        return peek_is(TokenKind::Command) && peek().text == name;
-    }
-    bool peek_char(std::string_view c) const {
-        return peek_is(TokenKind::Char) && peek().text == c;
-    }
-    void skip_spaces() {
-        while (peek_is(TokenKind::Space)) {
-            ++pos_;
+// The scope that the rest of a group belongs to, for a switch such as \displaystyle that
+// lasts to its end. Whatever closes an open scope ends the rest, so the scope only matters
+// at the top level.
+Scope Parser::innermost_scope() const {
+    Scope scope = Scope::Top;
+    for (Scope inner : {Scope::Group, Scope::Left, Scope::Env, Scope::Math}) {
+        if (is_open(inner)) {
+            scope = inner;
         }
     }
-    bool is_open(Scope scope) const { return open_[static_cast<int>(scope)] > 0; }
-    int& open_count(Scope scope) { return open_[static_cast<int>(scope)]; }
-
-    Scope closer_of(const Token& token) const;
-    bool closes(Scope scope, const Token& token) const;
-
-    Box parse_row(Scope scope);
-    std::vector<std::vector<Box>> parse_cells(Scope scope, std::vector<bool>& rules);
-    void parse_item(Row& row);
-    Box parse_argument();
-    Box parse_group();
-    std::optional<Box> parse_optional();
-    std::string read_raw_argument();
-    Box source_rest();
-    void stray(const Token& token, Row& row);
-    void attach_script(Row& row, bool sup);
-    void character(std::string_view text, Row& row);
-    Box symbol(const Symbol& symbol) const;
-    void command(std::string_view name, Row& row);
-    void structural(const CommandInfo& info, Row& row);
-    std::optional<char32_t> read_delimiter();
-    Box delimiter_box(char32_t delimiter, Atom atom) const;
-    Box parse_left();
-    Box parse_environment();
-    Box parse_text_argument();
-    void parse_text_body(Row& out, std::string& text);
-    void text_command(std::string_view name, Row& out, std::string& text);
-    Box negate(Box box) const;
-
-    // The source text of the tokens [first, last).
-    std::string_view source_between(std::size_t first, std::size_t last) const {
-        const auto offset = [&](std::size_t i) {
-            return i < tokens_.size() ? tokens_[i].offset : source_.size();
-        };
-        return source_.substr(offset(first), offset(last) - offset(first));
-    }
-
-    std::vector<std::string> unknown_;
-    std::string_view source_;
-    std::vector<Token> tokens_;
-    std::size_t pos_ = 0;
-    std::size_t end_;
-    Charset charset_;
-    MathFont font_ = MathFont::Plain;
-    int depth_ = 0;
-    int open_[6] = {};
-};
+    return scope;
+}
 
 Scope Parser::closer_of(const Token& token) const {
     switch (token.kind) {
@@ -187,8 +174,8 @@ Box Parser::parse_row(Scope scope) {
         return source_rest();
     }
     Row row;
-    std::optional<std::size_t> split;  // where \over or \choose divides the row
-    bool split_bar = true;
+    std::optional<std::size_t> split;  // where \over, \choose and the like divide the row
+    const Infix* split_kind = nullptr;
     while (true) {
         skip_spaces();
         if (at_end()) {
@@ -203,16 +190,20 @@ Box Parser::parse_row(Scope scope) {
             stray(token, row);
             continue;
         }
-        if (token.kind == TokenKind::Command && (token.text == "over" || token.text == "choose")) {
+        if (const Infix* infix = infix_fraction(token); infix != nullptr) {
             ++pos_;
+            if (infix->name == "above") {
+                skip_dimension();
+            }
             if (!split) {
                 split = row.items.size();
-                split_bar = token.text == "over";
+                split_kind = infix;
             }
             continue;
         }
         parse_item(row);
     }
+    mark_micro_prefixes(row);
     if (!split) {
         return make(std::move(row));
     }
@@ -223,7 +214,9 @@ Box Parser::parse_row(Scope scope) {
     Fraction fraction;
     fraction.numerator = boxed(make(std::move(numerator)));
     fraction.denominator = boxed(make(std::move(row)));
-    fraction.bar = split_bar;
+    fraction.bar = split_kind->bar;
+    fraction.left = split_kind->left;
+    fraction.right = split_kind->right;
     return make(std::move(fraction), Atom::Inner);
 }
 
@@ -286,7 +279,8 @@ void Parser::parse_item(Row& row) {
 }
 
 Box Parser::parse_group() {
-    ++pos_;  // the {
+    const Token open = peek();
+    ++pos_;
     ++open_count(Scope::Group);
     const MathFont font = font_;
     Box row = parse_row(Scope::Group);
@@ -294,6 +288,8 @@ Box Parser::parse_group() {
     --open_count(Scope::Group);
     if (peek_is(TokenKind::EndGroup)) {
         ++pos_;
+    } else {
+        report(Diagnostic::Kind::UnbalancedGroup, open, 1, "a { that is never closed");
     }
     return row;
 }
@@ -301,6 +297,8 @@ Box Parser::parse_group() {
 Box Parser::parse_argument() {
     skip_spaces();
     if (at_end()) {
+        diagnostics_.push_back({Diagnostic::Kind::MissingArgument, source_.size(), 0,
+                                "an argument is missing at the end"});
         return make(Row{});
     }
     const Token& token = peek();
@@ -309,7 +307,8 @@ Box Parser::parse_argument() {
     }
     if (closer_of(token) != Scope::None || token.kind == TokenKind::Sup ||
         token.kind == TokenKind::Sub) {
-        return make(Row{});  // the argument is missing
+        report(Diagnostic::Kind::MissingArgument, token, 0, "an argument is missing here");
+        return make(Row{});
     }
     Nesting nesting(depth_);
     if (depth_ > kMaxDepth) {
@@ -406,13 +405,22 @@ Box Parser::source_rest() {
     if (start == pos_) {
         return make(Row{});
     }
-    return glyph(to_charset(source_between(start, pos_), charset_));
+    return prose(to_charset(source_between(start, pos_), Charset::Unicode));
 }
 
 // A closing token that closes nothing: a \right without \left still shows its bracket.
 void Parser::stray(const Token& token, Row& row) {
+    if (token.kind == TokenKind::EndGroup) {
+        report(Diagnostic::Kind::UnbalancedGroup, token, 1, "a } that closes no group");
+        return;
+    }
     if (token.kind != TokenKind::Command) {
         return;
+    }
+    if (token.text == "right" || token.text == "end") {
+        report(Diagnostic::Kind::UnbalancedGroup, token, token.text.size() + 1,
+               concat({"\\", token.text,
+                       token.text == "end" ? " without \\begin" : " without \\left"}));
     }
     if (token.text == "end") {
         read_raw_argument();
@@ -451,543 +459,78 @@ void Parser::attach_script(Row& row, bool sup) {
     row.items.push_back(std::move(wrapper));
 }
 
-Box Parser::symbol(const Symbol& symbol) const {
-    const std::string_view text = charset_ == Charset::Ascii ? symbol.ascii : symbol.unicode;
-    Box box = glyph(std::string(text), symbol.atom, charset_ == Charset::Ascii && is_word(text));
-    box.limits = symbol.limits;
-    return box;
+// A prime is a superscript, as in TeX: it joins the superscript of what it follows, so that
+// (u/v)′ and f₁′ keep it at their top right.
+void Parser::prime(Row& row) {
+    const auto primes = [](const Box& box) {
+        const Glyph* glyph = std::get_if<Glyph>(&box.node);
+        return glyph != nullptr && glyph->text.starts_with("′") && glyph->ascii.starts_with("'");
+    };
+    if (row.items.empty() || std::holds_alternative<Space>(row.items.back().node)) {
+        row.items.push_back(glyph("′", Atom::Ord, "'"));
+        return;
+    }
+    Scripts* scripts = std::get_if<Scripts>(&row.items.back().node);
+    if (scripts != nullptr && scripts->sup && primes(*scripts->sup)) {
+        Glyph& marks = std::get<Glyph>(scripts->sup->node);
+        marks.text += "′";
+        marks.ascii += "'";
+        return;
+    }
+    if (scripts != nullptr && !scripts->sup) {
+        scripts->sup = boxed(glyph("′", Atom::Ord, "'"));
+        return;
+    }
+    Box wrapper;
+    wrapper.atom = row.items.back().atom;
+    wrapper.limits = row.items.back().limits;
+    Scripts fresh;
+    fresh.base = boxed(std::move(row.items.back()));
+    fresh.sup = boxed(glyph("′", Atom::Ord, "'"));
+    wrapper.node = std::move(fresh);
+    row.items.back() = std::move(wrapper);
 }
 
-void Parser::character(std::string_view text, Row& row) {
-    if (text == "~") {
-        row.items.push_back(make(Space{1}));
-        return;
-    }
-    const bool alphanumeric =
-        text.size() == 1 && (is_ascii_letter(text[0]) || (text[0] >= '0' && text[0] <= '9'));
-    if (alphanumeric) {
-        const bool styled = font_ != MathFont::Plain && charset_ == Charset::Unicode;
-        row.items.push_back(glyph(styled ? letter_in_font(text[0], font_) : std::string(text)));
-        return;
-    }
-    if (const Symbol* found = find_glyph(text)) {
-        row.items.push_back(symbol(*found));
-        return;
-    }
-    std::string drawn = to_charset(text, charset_);
-    const bool word = charset_ == Charset::Ascii && is_word(drawn);
-    row.items.push_back(glyph(std::move(drawn), Atom::Ord, word));
-}
-
-void Parser::command(std::string_view name, Row& row) {
-    if (const Symbol* found = find_command(name)) {
-        row.items.push_back(symbol(*found));
-        return;
-    }
-    if (const CommandInfo* info = find_structural(name)) {
-        structural(*info, row);
-        return;
-    }
-    // Unknown: its name, upright, so that nothing typed is lost.
-    std::string drawn = to_charset(name, charset_);
-    if (name.size() == 1 && !is_ascii_letter(name[0])) {
-        character(drawn, row);  // \@ and the like: the character itself
-        return;
-    }
-    unknown_.push_back("\\" + std::string(name));
-    const bool word = charset_ == Charset::Ascii && is_word(drawn);
-    row.items.push_back(glyph(std::move(drawn), Atom::Ord, word));
-}
-
-void Parser::structural(const CommandInfo& info, Row& row) {
-    auto& items = row.items;
-    switch (info.cmd) {
-        case Cmd::Space:
-            items.push_back(make(Space{info.param}));
-            return;
-        case Cmd::HSpace: {
-            if (peek_char("*")) {
-                ++pos_;
-            }
-            const std::string size = read_raw_argument();
-            items.push_back(make(Space{size.starts_with('-') ? -1 : 1}));
-            return;
-        }
-        case Cmd::Kern: {  // a dimension follows without braces: \kern-2mu
-            skip_spaces();
-            bool negative = false;
-            for (int taken = 0; taken < 12 && peek_is(TokenKind::Char); ++taken, ++pos_) {
-                const char c = peek().text[0];
-                if (!(is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-                      c == '+')) {
-                    break;
-                }
-                negative = negative || c == '-';
-            }
-            items.push_back(make(Space{negative ? -1 : 1}));
-            return;
-        }
-        case Cmd::Fraction:
-        case Cmd::Binomial: {
-            if (static_cast<FractionStyle>(info.param) == FractionStyle::Continued) {
-                parse_optional();  // \cfrac[l]: where the numerator sits
-            }
-            Fraction fraction;
-            fraction.numerator = boxed(parse_argument());
-            fraction.denominator = boxed(parse_argument());
-            fraction.style = static_cast<FractionStyle>(info.param);
-            fraction.bar = info.cmd == Cmd::Fraction;
-            items.push_back(make(std::move(fraction), Atom::Inner));
-            return;
-        }
-        case Cmd::Sqrt: {
-            Root root;
-            if (auto index = parse_optional()) {
-                root.index = boxed(std::move(*index));
-            }
-            root.radicand = boxed(parse_argument());
-            items.push_back(make(std::move(root)));
-            return;
-        }
-        case Cmd::Limits:
-        case Cmd::NoLimits:
-            if (!items.empty()) {
-                items.back().limits = info.cmd == Cmd::Limits ? Limits::Always : Limits::Side;
-            }
-            return;
-        case Cmd::Accent: {
-            const auto kind = static_cast<AccentKind>(info.param);
-            Box box = make(Accent{boxed(parse_argument()), kind});
-            if (kind == AccentKind::Overbrace || kind == AccentKind::Underbrace) {
-                box.limits = Limits::Always;  // its label goes over or under the brace
-            }
-            items.push_back(std::move(box));
-            return;
-        }
-        case Cmd::Font: {
-            const MathFont font = font_;
-            font_ = static_cast<MathFont>(info.param);
-            items.push_back(parse_argument());
-            font_ = font;
-            return;
-        }
-        case Cmd::FontSwitch:
-            font_ = static_cast<MathFont>(info.param);
-            return;
-        case Cmd::Text:
-            items.push_back(parse_text_argument());
-            return;
-        case Cmd::OperatorName: {
-            const bool limits = peek_char("*");
-            if (limits) {
-                ++pos_;
-            }
-            const MathFont font = font_;
-            font_ = MathFont::Plain;
-            Box name = parse_argument();
-            font_ = font;
-            name.atom = Atom::Op;
-            name.limits = limits ? Limits::DisplayOnly : Limits::Side;
-            items.push_back(std::move(name));
-            return;
-        }
-        case Cmd::MathClass: {
-            Box content = parse_argument();
-            content.atom = static_cast<Atom>(info.param);
-            if (content.atom == Atom::Op) {
-                content.limits = Limits::DisplayOnly;
-            }
-            items.push_back(std::move(content));
-            return;
-        }
-        case Cmd::Left:
-            items.push_back(parse_left());
-            return;
-        case Cmd::Big:
-            if (const auto delimiter = read_delimiter(); delimiter && *delimiter != 0) {
-                const Symbol* natural = find_glyph(delimiter_glyph(*delimiter, Charset::Unicode));
-                const Atom own = natural != nullptr ? natural->atom : Atom::Ord;
-                // Plain \big keeps the bracket's own class; \bigl, \bigr, \bigm set one.
-                items.push_back(delimiter_box(
-                    *delimiter, info.param < 0 ? own : static_cast<Atom>(info.param)));
-            }
-            return;
-        case Cmd::Begin:
-            items.push_back(parse_environment());
-            return;
-        case Cmd::Not:
-            items.push_back(negate(parse_argument()));
-            return;
-        case Cmd::Boxed:
-            items.push_back(
-                make(Framed{boxed(info.param == 1 ? parse_text_argument() : parse_argument())}));
-            return;
-        case Cmd::SkipArgument:
-            read_raw_argument();
-            return;
-        case Cmd::SkipThenArgument: {
-            read_raw_argument();
-            items.push_back(parse_argument());
-            return;
-        }
-        case Cmd::Nothing:
-            return;
-        case Cmd::Content:
-            items.push_back(parse_argument());
-            return;
-        case Cmd::Phantom:
-        case Cmd::HPhantom:
-            items.push_back(make(Phantom{boxed(parse_argument()), info.cmd == Cmd::Phantom}));
-            return;
-        case Cmd::VPhantom:
-            parse_argument();
-            return;
-        case Cmd::Tag: {
-            if (peek_char("*")) {
-                ++pos_;
-            }
-            items.push_back(make(Space{4}));
-            Row tag;
-            tag.items.push_back(glyph("("));
-            tag.items.push_back(parse_text_argument());
-            tag.items.push_back(glyph(")"));
-            items.push_back(make(std::move(tag)));
-            return;
-        }
-        case Cmd::Pmod:
-        case Cmd::Pod: {
-            items.push_back(make(Space{2}));
-            Row mod;
-            mod.items.push_back(glyph("(", Atom::Open));
-            if (info.cmd == Cmd::Pmod) {
-                mod.items.push_back(glyph("mod", Atom::Op, charset_ == Charset::Ascii));
-            }
-            mod.items.push_back(parse_argument());
-            mod.items.push_back(glyph(")", Atom::Close));
-            items.push_back(make(std::move(mod)));
-            return;
-        }
-        case Cmd::Mod:
-            items.push_back(make(Space{2}));
-            items.push_back(glyph("mod", Atom::Op, charset_ == Charset::Ascii));
-            return;
-        case Cmd::OverSet:
-        case Cmd::UnderSet:
-        case Cmd::StackRel: {
-            Box label = parse_argument();
-            Box base = parse_argument();
-            const Atom atom = info.cmd == Cmd::StackRel ? Atom::Rel : base.atom;
-            Stack stack;
-            stack.base = boxed(std::move(base));
-            (info.cmd == Cmd::UnderSet ? stack.under : stack.over) = boxed(std::move(label));
-            items.push_back(make(std::move(stack), atom));
-            return;
-        }
-        case Cmd::XArrow: {
-            Arrow arrow{static_cast<ArrowKind>(info.param), nullptr, nullptr};
-            if (auto under = parse_optional()) {
-                arrow.under = boxed(std::move(*under));
-            }
-            arrow.over = boxed(parse_argument());
-            items.push_back(make(std::move(arrow), Atom::Rel));
-            return;
-        }
-        case Cmd::Substack: {
-            skip_spaces();
-            if (!peek_is(TokenKind::BeginGroup)) {
-                items.push_back(parse_argument());
-                return;
-            }
-            ++pos_;
-            ++open_count(Scope::Group);
-            ++open_count(Scope::Env);
-            Matrix stack;
-            stack.rows = parse_cells(Scope::Env, stack.rule_above);
-            stack.gap = 1;
-            --open_count(Scope::Env);
-            --open_count(Scope::Group);
-            if (peek_is(TokenKind::EndGroup)) {
-                ++pos_;
-            }
-            items.push_back(make(std::move(stack)));
-            return;
-        }
-        case Cmd::Style: {
-            // The rest of the group in the style asked for. Whatever closes an open scope
-            // ends the rest, so the scope passed only matters at the top level.
-            Scope scope = Scope::Top;
-            for (Scope inner : {Scope::Group, Scope::Left, Scope::Env, Scope::Math}) {
-                if (is_open(inner)) {
-                    scope = inner;
-                }
-            }
-            Row rest;
-            rest.items.push_back(parse_row(scope));
-            rest.style = static_cast<StyleChange>(info.param);
-            items.push_back(make(std::move(rest)));
-            return;
-        }
-    }
-}
-
-std::optional<char32_t> Parser::read_delimiter() {
+// A dimension written without braces, as after \kern or \above: -2mu, 0.5em. Whether it
+// is negative.
+bool Parser::skip_dimension() {
     skip_spaces();
-    if (at_end()) {
-        return std::nullopt;
+    bool negative = false;
+    for (int taken = 0; taken < 12 && peek_is(TokenKind::Char); ++taken, ++pos_) {
+        const char c = peek().text[0];
+        if (!(is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+')) {
+            break;
+        }
+        negative = negative || c == '-';
     }
-    const Token& token = peek();
-    if (token.kind != TokenKind::Char && token.kind != TokenKind::Command) {
-        return std::nullopt;
-    }
-    const auto delimiter = delimiter_named(token.text, token.kind == TokenKind::Command);
-    if (delimiter) {
-        ++pos_;
-    }
-    return delimiter;
+    return negative;
 }
 
-Box Parser::delimiter_box(char32_t delimiter, Atom atom) const {
-    return glyph(delimiter_glyph(delimiter, charset_), atom);
+}  // namespace parsing
+
+ParsedFormula parse_formula(std::string_view latex) {
+    parsing::Parser parser(latex);
+    Box tree = parser.parse();
+    return {std::move(tree), parser.take_diagnostics()};
 }
 
-Box Parser::parse_left() {
-    Delimited delimited;
-    delimited.delimiters.push_back(read_delimiter().value_or(0));
-    ++open_count(Scope::Left);
-    while (true) {
-        delimited.parts.push_back(parse_row(Scope::Left));
-        if (peek_command("middle")) {
-            ++pos_;
-            delimited.delimiters.push_back(read_delimiter().value_or(0));
-            continue;
-        }
-        const bool closed = peek_command("right");
-        if (closed) {
-            ++pos_;
-        }
-        --open_count(Scope::Left);
-        delimited.delimiters.push_back(closed ? read_delimiter().value_or(0) : 0);
-        break;
-    }
-    return make(std::move(delimited), Atom::Inner);
-}
-
-Box Parser::parse_environment() {
-    std::string name = read_raw_argument();
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    Matrix grid;
-    std::string columns;
-    if (name == "array" || name == "darray" || name == "subarray") {
-        for (const char c : read_raw_argument()) {
-            if (c == 'l' || c == 'c' || c == 'r' || c == '|') {
-                columns += c;
-            }
-        }
-        grid.display_cells = name == "darray";
-    } else if (name == "alignat" || name == "alignat*" || name == "alignedat") {
-        read_raw_argument();  // the number of column pairs
-    } else if (name.ends_with("matrix*")) {
-        if (auto align = parse_optional()) {
-            const Glyph* letter = std::get_if<Glyph>(&align->node);
-            columns =
-                std::string(1, letter != nullptr && !letter->text.empty() ? letter->text[0] : 'c');
-        }
-    }
-    ++open_count(Scope::Env);
-    grid.rows = parse_cells(Scope::Env, grid.rule_above);
-    --open_count(Scope::Env);
-    if (peek_command("end")) {
-        ++pos_;
-        read_raw_argument();
-    }
-    if (name.ends_with('*') && name != "align*" && name != "gather*" && name != "alignat*") {
-        name.pop_back();
-    }
-    struct Brackets {
-        std::string_view name;
-        char32_t left, right;
-    };
-    static constexpr Brackets kMatrices[] = {
-        {"matrix", 0, 0},      {"pmatrix", '(', ')'}, {"bmatrix", '[', ']'},
-        {"Bmatrix", '{', '}'}, {"vmatrix", '|', '|'}, {"Vmatrix", U'‖', U'‖'},
-        {"smallmatrix", 0, 0},
-    };
-    Atom atom = Atom::Ord;
-    for (const Brackets& kind : kMatrices) {
-        if (kind.name == name) {
-            grid.left = kind.left;
-            grid.right = kind.right;
-            grid.gap = name == "smallmatrix" ? 1 : 2;
-            if (kind.left != 0) {
-                atom = Atom::Inner;
-            }
-        }
-    }
-    if (name == "cases" || name == "dcases" || name == "rcases") {
-        (name == "rcases" ? grid.right : grid.left) = name == "rcases" ? '}' : '{';
-        columns = "ll";
-        grid.display_cells = name == "dcases";
-        atom = Atom::Inner;
-    } else if (name == "aligned" || name == "align" || name == "align*" || name == "split" ||
-               name == "alignat" || name == "alignat*" || name == "alignedat" ||
-               name == "eqnarray") {
-        grid.pairs = true;
-        grid.display_cells = true;
-    } else if (name == "gathered" || name == "gather" || name == "gather*" || name == "equation" ||
-               name == "multline") {
-        grid.display_cells = true;
-    }
-    static constexpr std::string_view kKnown[] = {
-        "array",    "darray",  "subarray", "alignat",  "alignat*", "alignedat",   "matrix",
-        "pmatrix",  "bmatrix", "Bmatrix",  "vmatrix",  "Vmatrix",  "smallmatrix", "cases",
-        "dcases",   "rcases",  "aligned",  "align",    "align*",   "split",       "eqnarray",
-        "gathered", "gather",  "gather*",  "equation", "multline"};
-    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
-        unknown_.push_back("{" + name + "}");
-    }
-    grid.columns = std::move(columns);
-    return make(std::move(grid), atom);
-}
-
-Box Parser::parse_text_argument() {
-    skip_spaces();
-    Row out;
-    std::string text;
-    if (peek_is(TokenKind::BeginGroup)) {
-        ++pos_;
-        ++open_count(Scope::Group);
-        parse_text_body(out, text);
-        --open_count(Scope::Group);
-        if (peek_is(TokenKind::EndGroup)) {
-            ++pos_;
-        }
-    } else if (peek_is(TokenKind::Char)) {
-        text = to_charset(tokens_[pos_++].text, charset_);
-    } else if (peek_is(TokenKind::Command)) {
-        text_command(tokens_[pos_++].text, out, text);
-    }
-    if (!text.empty()) {
-        out.items.push_back(glyph(std::move(text)));
-    }
-    if (out.items.size() == 1) {
-        return std::move(out.items[0]);
-    }
-    return make(std::move(out));
-}
-
-// Text up to the } that ends the group: runs of characters, with $...$ math inside.
-void Parser::parse_text_body(Row& out, std::string& text) {
-    Nesting nesting(depth_);
-    if (depth_ > kMaxDepth) {
-        out.items.push_back(source_rest());
-        return;
-    }
-    const auto flush = [&] {
-        if (!text.empty()) {
-            out.items.push_back(glyph(std::move(text)));
-            text.clear();
-        }
-    };
-    while (!at_end()) {
-        const Token& token = peek();
-        switch (token.kind) {
-            case TokenKind::EndGroup:
-                return;
-            case TokenKind::BeginGroup:
-                ++pos_;
-                parse_text_body(out, text);
-                if (peek_is(TokenKind::EndGroup)) {
-                    ++pos_;
-                }
-                break;
-            case TokenKind::Space:
-                ++pos_;
-                text += ' ';
-                break;
-            case TokenKind::Command:
-                ++pos_;
-                text_command(token.text, out, text);
-                break;
-            case TokenKind::Char:
-                if (token.text == "$") {
-                    ++pos_;
-                    flush();
-                    ++open_count(Scope::Math);
-                    out.items.push_back(parse_row(Scope::Math));
-                    --open_count(Scope::Math);
-                    if (peek_char("$")) {
-                        ++pos_;
-                    }
-                    break;
-                }
-                ++pos_;
-                text += token.text == "~" ? " " : to_charset(token.text, charset_);
-                break;
-            default:  // ^ _ & are plain characters in text
-                ++pos_;
-                text += token.text;
-                break;
-        }
-    }
-}
-
-void Parser::text_command(std::string_view name, Row& out, std::string& text) {
-    if (const CommandInfo* info = find_structural(name)) {
-        if (info->cmd == Cmd::Space) {
-            text += std::string(std::max(info->param, 0), ' ');
-            return;
-        }
-        if (info->cmd == Cmd::Text) {
-            skip_spaces();
-            if (peek_is(TokenKind::BeginGroup)) {
-                ++pos_;
-                parse_text_body(out, text);
-                if (peek_is(TokenKind::EndGroup)) {
-                    ++pos_;
-                }
-            }
-            return;
-        }
-    }
-    if (name == "\\" || name == "newline") {
-        text += ' ';
-    } else if (const Symbol* found = find_command(name)) {
-        text += charset_ == Charset::Ascii ? found->ascii : found->unicode;
-    } else {
-        text += to_charset(name, charset_);
-    }
-}
-
-Box Parser::negate(Box box) const {
-    Glyph* negated = std::get_if<Glyph>(&box.node);
-    if (negated == nullptr) {
-        return box;
-    }
-    if (charset_ == Charset::Ascii) {
-        negated->text = "!" + negated->text;
-        negated->word = false;
-        return box;
-    }
-    for (const auto& [plain, crossed] : kNegations) {
-        if (negated->text == plain) {
-            negated->text = crossed;
-            return box;
-        }
-    }
-    append_utf8(negated->text, 0x0338);  // combining long solidus overlay
-    return box;
-}
-
-}  // namespace
-
-Box parse_formula(std::string_view latex, Charset charset) {
-    return Parser(latex, charset).parse();
+std::vector<Diagnostic> diagnose(std::string_view latex) {
+    std::vector<Diagnostic> found = parse_formula(latex).diagnostics;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.offset < b.offset; });
+    return found;
 }
 
 std::vector<std::string> unknown_commands(std::string_view latex) {
-    Parser parser(latex, Charset::Unicode);
-    parser.parse();
-    return parser.unknown();
+    std::vector<std::string> names;
+    for (const Diagnostic& diagnostic : diagnose(latex)) {
+        if (diagnostic.kind == Diagnostic::Kind::UnknownCommand) {
+            names.push_back(std::string(latex.substr(diagnostic.offset, diagnostic.length)));
+        } else if (diagnostic.kind == Diagnostic::Kind::UnknownEnvironment) {
+            names.push_back(diagnostic.message.substr(diagnostic.message.find('{')));
+        }
+    }
+    return names;
 }
 
 }  // namespace formulary::typeset

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "typeset/Box.h"
 #include "typeset/Formula.h"
@@ -10,9 +11,15 @@ namespace formulary::typeset {
 // Groups nest at most this deep; what lies deeper is kept as its source text.
 inline constexpr int kMaxDepth = 64;
 
-// Parses LaTeX math into a box tree, with every symbol already spelled for `charset`.
+// A formula's tree, and what the parser could not take as written.
+struct ParsedFormula {
+    Box tree;
+    std::vector<Diagnostic> diagnostics;
+};
+
+// Parses LaTeX math into a box tree that holds every spelling a character set may need.
 // Total: any input gives a tree. A formula whose top level holds `&` or `\\` becomes an
 // aligned grid, as if it were wrapped in \begin{aligned}.
-Box parse_formula(std::string_view latex, Charset charset);
+ParsedFormula parse_formula(std::string_view latex);
 
 }  // namespace formulary::typeset

@@ -67,4 +67,18 @@ std::optional<std::string> to_subscript(std::string_view text) {
     return convert(kSubscripts, text);
 }
 
+bool is_primes(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint cp = decode_utf8(text, at);
+        if (cp.value != U'′' && cp.value != U'″' && cp.value != U'‴') {
+            return false;
+        }
+        at += cp.length;
+    }
+    return true;
+}
+
 }  // namespace formulary::typeset

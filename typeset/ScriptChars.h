@@ -11,4 +11,7 @@ namespace formulary::typeset {
 std::optional<std::string> to_superscript(std::string_view text);
 std::optional<std::string> to_subscript(std::string_view text);
 
+// Text made only of primes (′ ″ ‴), which a superscript shows as they are: f′, y″.
+bool is_primes(std::string_view text);
+
 }  // namespace formulary::typeset

@@ -2,6 +2,7 @@
 
 #include "typeset/Formula.h"
 #include "typeset/InlineMath.h"
+#include "typeset/Layout.h"
 #include "typeset/TextWidth.h"
 #include "typeset/Transliterate.h"
 #include "typeset/Utf8.h"
@@ -20,7 +21,7 @@ std::vector<std::string> words_of(std::string_view text, Charset charset) {
     std::string word;
     for (const InlinePiece& piece : scan_inline_math(text)) {
         if (piece.kind == InlinePiece::Kind::Math) {
-            word += inline_formula(piece.text, charset);
+            word += inline_line(piece.text, charset);
             continue;
         }
         const std::string_view plain = piece.text;
@@ -51,13 +52,20 @@ void trim_right(std::string& s) {
 }
 
 // A word longer than a line, cut into lines: at its spaces (inside math) where it can be,
-// else between characters. A character wider than the line gets a line of its own.
+// then at the no-break spaces inside a value too long for a line, else between characters.
+// A character wider than the line gets a line of its own.
 std::vector<std::string> split_long(const std::string& word, int width) {
+    constexpr char32_t kJoin = 0xA0;
+    struct Gap {
+        std::size_t at = std::string::npos;  // the last one in the current piece
+        std::size_t length = 0;
+        int column_after = 0;
+    };
     std::vector<std::string> pieces;
     std::size_t start = 0;
-    std::size_t space = std::string::npos;  // the last space in the current piece
+    Gap space;
+    Gap join;
     int column = 0;
-    int column_after_space = 0;
     for (std::size_t at = 0; at < word.size();) {
         const CodePoint cp = decode_utf8(word, at);
         const int cell = codepoint_width(cp.value);
@@ -66,28 +74,28 @@ std::vector<std::string> split_long(const std::string& word, int width) {
             trim_right(pieces.back());
             start = at + 1;
             column = 0;
-            space = std::string::npos;
+            space = join = Gap{};
             at += cp.length;
             continue;
         }
         if (column > 0 && column + cell > width) {
-            if (space != std::string::npos && space > start) {
-                pieces.push_back(word.substr(start, space - start));
-                start = space + 1;
-                column -= column_after_space;
+            const Gap& cut = space.at != std::string::npos && space.at > start ? space : join;
+            if (cut.at != std::string::npos && cut.at > start) {
+                pieces.push_back(word.substr(start, cut.at - start));
+                start = cut.at + cut.length;
+                column -= cut.column_after;
             } else {
                 pieces.push_back(word.substr(start, at - start));
                 start = at;
                 column = 0;
             }
             trim_right(pieces.back());
-            space = std::string::npos;
+            space = join = Gap{};
             continue;  // the same character again, on the new line
         }
         column += cell;
-        if (cp.value == ' ') {
-            space = at;
-            column_after_space = column;
+        if (cp.value == ' ' || cp.value == kJoin) {
+            (cp.value == ' ' ? space : join) = Gap{at, static_cast<std::size_t>(cp.length), column};
         }
         at += cp.length;
     }
@@ -123,6 +131,9 @@ std::vector<std::string> wrap_text(std::string_view text, int width, Charset cha
     }
     if (line_width > 0 || !line.empty()) {
         lines.push_back(std::move(line));
+    }
+    for (std::string& done : lines) {
+        done = without_joins(std::move(done));
     }
     return lines;
 }

@@ -111,7 +111,8 @@ TEST(Checker, ListsEveryProblemWithWhereItIs) {
           {"id": "hidden-forever", "button": {"onPress": [["menu", "BackToHomeMenu"]]}}]},
         {"id": "formulas", "kind": "text", "content": [
           {"formula": "\\frac{a}{"}, {"text": "fine $x^2$ and broken $\\sqrt{$"},
-          {"formula": "\\foo x", "source": "m/a.sheet:7"}]}]}})";
+          {"formula": "\\foo x", "source": "m/a.sheet:7"},
+          {"formula": "\\frac{a}{", "source": "m/b.sheet:3"}]}]}})";
     Loaded loaded(scene);
     FormulaChecker katex{{"node", FORMULARY_FORMULA_CHECKER}};
     std::vector<std::string> lines;
@@ -127,8 +128,11 @@ TEST(Checker, ListsEveryProblemWithWhereItIs) {
         "E node \"empty\": \"Same\" has no content",
         "title \"Same\" is also the title of \"home\"",
         "cannot render \"\\frac{a}{\"",
+        // A formula used twice is checked once and reported at each place it is used.
+        "E m/b.sheet:3 (node \"formulas\"): cannot render \"\\frac{a}{\"",
         "cannot render \"\\sqrt{\"",
-        "E m/a.sheet:7 (node \"formulas\"): the terminal cannot typeset \\foo in \"\\foo x\"",
+        "E m/a.sheet:7 (node \"formulas\"): the terminal cannot typeset \"\\foo x\": unknown "
+        "command \\foo (byte 0)",
     };
     for (const char* e : expected) {
         EXPECT_TRUE(has(lines, e)) << "missing: " << e;

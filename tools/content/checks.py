@@ -25,6 +25,7 @@ DISTRIBUTIONS = 6  # random distributions of the random variables a relation is 
 TRIES = 600  # random draws allowed to find them
 EXACT = 1e-20  # relative difference allowed where every part is computed exactly
 APPROXIMATE = 1e-11  # where a sum, product or integral is computed numerically
+LIMIT = 1e-7  # where a limit is found by extrapolation
 
 
 class CheckError(ValueError):
@@ -366,6 +367,8 @@ def prepare(relation: L.Relation, domain: Domain, ctx: L.Context, functions: dic
             raise CheckError(f"a random variable outside E, Var or Cov: {sorted(map(str, left))}")
     op = relation.op
     tolerance = APPROXIMATE if (N.has_approximate_parts(lhs) or N.has_approximate_parts(rhs)) else EXACT
+    if any(hasattr(side, "has") and side.has(sp.Limit) for side in (lhs, rhs)):
+        tolerance = LIMIT  # extrapolated to the limit point, not computed there
     if op == "~":
         tolerance = approximate_side_tolerance(lhs_text, rhs_text) * 1.0001
         if tolerance == 0:
@@ -382,6 +385,15 @@ def _real_derivatives(expr, domain: Domain):
     real = {s: sp.Dummy(s.name, real=True) for s in _free(expr)
             if domain.kinds.get(s, "R") != "C" and s != L.PM and not s.name.startswith("base:")}
     done = N.differentiate_out(_xreplace(expr, real))
+    return _xreplace(done, {v: k for k, v in real.items()})
+
+
+def _real_diff(expr, variable, domain: Domain):
+    """d/dx of an expression with indefinite integrals in it (∫f dx gives f, never an
+    integration), the variables real unless declared complex."""
+    real = {s: sp.Dummy(s.name, real=True) for s in _free(expr) | {variable}
+            if domain.kinds.get(s, "R") != "C" and s != L.PM and not s.name.startswith("base:")}
+    done = sp.diff(_xreplace(expr, real), real.get(variable, variable))
     return _xreplace(done, {v: k for k, v in real.items()})
 
 
@@ -408,6 +420,8 @@ def check_relations(relations: list[L.Relation], sides: list[str], domain: Domai
     """Every relation holds at random points of the domain: the problems found."""
     problems = []
     functions = {name: N.test_function(name, arity, rng) for name, arity in domain.functions.items()}
+    for name in _positive_functions(domain) & set(functions):
+        functions[name] = N.positive_function(name, domain.functions[name], rng)
     for name in ctx.complex_functions & set(functions):
         functions[name] = N.sequence(name, rng, complex_values=True) if domain.functions[name] == 1 \
             else functions[name]
@@ -435,14 +449,23 @@ def check_relations(relations: list[L.Relation], sides: list[str], domain: Domai
                 break
             variable = _indefinite(prepared.lhs) or _indefinite(prepared.rhs)
             if variable is not None:
-                # An antiderivative: the two sides have the same derivative.
-                prepared.lhs = sp.diff(prepared.lhs, variable).doit()
-                prepared.rhs = sp.diff(prepared.rhs, variable).doit()
+                # An antiderivative: the two sides have the same derivative (real x: ln|x|).
+                prepared.lhs = _real_diff(prepared.lhs, variable, domain)
+                prepared.rhs = _real_diff(prepared.rhs, variable, domain)
             found = _at_points(prepared, domain, rng)
             if found:
                 problems.extend(found)
                 break
     return problems
+
+
+def _positive_functions(domain: Domain) -> set:
+    """Declared functions that a condition keeps positive: u(x) > 0, f(x) \\ge 0."""
+    out = set()
+    for op, lhs, rhs in domain.constraints:
+        if op in (">", ">=") and rhs == 0 and L._is_applied(lhs):
+            out.add(lhs.func.__name__)
+    return out
 
 
 def _sequences(relations, domain: Domain, functions: dict, rng: random.Random) -> dict:

@@ -1553,7 +1553,8 @@ class Parser:
             if power != 2:
                 raise self.fail("a power of nabla other than 2")
             f = self.resolve(self.factor())
-            return sum(sp.diff(f, v, 2) for v in xyz)
+            laplacian = lambda e: sum((sp.diff(e, v, 2) for v in xyz), sp.Integer(0))  # noqa: E731
+            return f.applyfunc(laplacian) if isinstance(f, sp.MatrixBase) else laplacian(f)
         if self.is_cmd("cdot"):
             self.next()
             field = self.vector_field(self.resolve(self.factor()))

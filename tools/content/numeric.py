@@ -81,6 +81,12 @@ def test_function(name: str, arity: int, rng: random.Random) -> sp.Lambda:
     return sp.Lambda(xs, body)
 
 
+def positive_function(name: str, arity: int, rng: random.Random) -> sp.Lambda:
+    """A random smooth function that is positive everywhere: the exponential of one."""
+    inner = test_function(name, arity, rng)
+    return sp.Lambda(inner.variables, sp.exp(inner.expr / 4))
+
+
 def sequence(name: str, rng: random.Random, complex_values: bool = False) -> sp.Lambda:
     """Random terms x_1, x_2, ... of both signs (and complex if asked): sines of a quickly
     turning angle, so that neighbouring terms are unlike."""
@@ -225,34 +231,62 @@ def _numeric_limit(node: sp.Limit):
                 return direct
         except (ZeroDivisionError, TypeError, ValueError):
             pass
-    # Symbolically next: it takes slowly converging limits (x ln x, n^(1/n)) that numbers miss.
-    try:
-        exact = sp.limit(sp.nsimplify(body, rational=True), var, sp.nsimplify(target), dir=side)
-        if exact.is_number and _finite(sp.N(exact)):
-            return sp.N(exact, PRECISION)
-    except Exception:  # sympy's limit fails in many ways; numbers are tried next
-        pass
+    if body.has(sp.Integral, sp.Sum, sp.Product):
+        # Numbers cannot run through an integral or a sum with a moving bound: sympy first.
+        try:
+            exact = sp.limit(body.doit(), var, target, dir=side)
+            if exact.is_number and _finite(sp.N(exact)):
+                return sp.N(exact, PRECISION)
+        except Exception:  # sympy fails in many ways; numbers are tried next
+            pass
     fn = _lambda(var, body)
     point = mpmath.inf if target == sp.oo else -mpmath.inf if target == -sp.oo else _mp(target)
+
+    def sided(sign: int, step: str):
+        # Approached at steps δ/n, δ small, so that extrapolation starts near the point.
+        if point in (mpmath.inf, -mpmath.inf):
+            return mpmath.limit(lambda n: fn(point.real / abs(point.real) * n / mpmath.mpf(step)), mpmath.inf)
+        return mpmath.limit(lambda n: fn(point + sign * mpmath.mpf(step) / n), mpmath.inf)
+
+    def settled(sign: int):
+        """The numbers' limit, if two step sizes agree on it; else None."""
+        first, second = sided(sign, "1e-3"), sided(sign, "1e-5")
+        if abs(first - second) <= 1e-15 * max(1, abs(second)):
+            return second
+        return None
+
     try:
-        if side == "+-" and point not in (mpmath.inf, -mpmath.inf):
-            above = mpmath.limit(fn, point, direction=1)
-            below = mpmath.limit(fn, point, direction=-1)
-            if abs(above - below) > 1e-10 * max(1, abs(above)):
+        signs = (1, -1) if side == "+-" and point not in (mpmath.inf, -mpmath.inf) else \
+            ((-1,) if side == "-" else (1,))
+        found = [settled(sign) for sign in signs]
+        if all(f is not None for f in found):
+            if len(found) == 2 and abs(found[0] - found[1]) > 1e-10 * max(1, abs(found[0])):
                 raise EvaluationError("a limit whose sides differ")
-            return _sympy(mpmath.mpc(above))
-        sign = -1 if side == "-" else 1
-        return _sympy(mpmath.mpc(mpmath.limit(fn, point, direction=sign)))
-    except (ZeroDivisionError, ValueError, TypeError, OverflowError) as error:
+            return _sympy(mpmath.mpc(found[0]))
+    except (ZeroDivisionError, ValueError, TypeError, OverflowError):
+        pass
+    # Numbers converge slowly here (x ln x at 0⁺, n^(1/n)): sympy takes it exactly.
+    try:
+        exact = sp.limit(body, var, target, dir=side)
+        if exact.is_number and _finite(sp.N(exact)):
+            return sp.N(exact, PRECISION)
+    except Exception as error:  # sympy's limit fails in many ways
         raise EvaluationError(f"a limit that cannot be computed: {error}") from None
+    raise EvaluationError("a limit that cannot be computed")
 
 
 def numeric_nodes(expr):
-    """Replaces sums, products, integrals and limits, innermost first, by their values."""
+    """Replaces sums, products, integrals and limits, innermost first, by their values, at
+    the checks' precision (sympy may have left mpmath at another)."""
+    with mpmath.workdps(PRECISION):
+        return _numeric_nodes(expr)
+
+
+def _numeric_nodes(expr):
     if not hasattr(expr, "args") or not expr.args:
         return expr
     if isinstance(expr, (sp.Sum, sp.Product, sp.Integral, sp.Limit)):
-        inner_body = numeric_nodes(expr.args[0]) if not isinstance(expr, sp.Limit) else expr.args[0]
+        inner_body = _numeric_nodes(expr.args[0]) if not isinstance(expr, sp.Limit) else expr.args[0]
         rebuilt = expr.func(inner_body, *expr.args[1:])
         if isinstance(rebuilt, sp.Sum):
             return _numeric_sum(rebuilt)
@@ -261,7 +295,7 @@ def numeric_nodes(expr):
         if isinstance(rebuilt, sp.Integral):
             return _numeric_integral(rebuilt)
         return _numeric_limit(rebuilt)
-    args = [numeric_nodes(a) for a in expr.args]
+    args = [_numeric_nodes(a) for a in expr.args]
     if all(a is b for a, b in zip(args, expr.args)):
         return expr
     return expr.func(*args)
@@ -302,6 +336,10 @@ def value_at(expr, values: dict):
             return value_at(expr[0, 0], values)  # xᵀAx is a number
         return expr.applyfunc(lambda e: value_at(e, values))
     try:
+        if isinstance(expr, sp.Basic) and expr.has(sp.Limit):
+            # Exact values inside a limit: √(0.142629) as a float would be a constant cut to
+            # 30 digits, which extrapolation to h → 0 cannot bear, and sympy would see a pole.
+            values = {k: sp.Rational(str(v)) if isinstance(v, sp.Float) else v for k, v in values.items()}
         if isinstance(expr, sp.Basic) and expr.has(sp.Sum, sp.Product, sp.Integral):
             expr = fresh_bound(expr)
         e = expr.xreplace(values) if hasattr(expr, "xreplace") else expr

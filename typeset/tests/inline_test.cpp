@@ -28,7 +28,7 @@ TEST(InlineFormula, DrawsWhatItCanOfMalformedInput) {
         {R"(x^)", "x"},
         {R"(^2)", "²"},
         {R"(x^2^3)", "x²³"},
-        {R"(\unknown{x})", "unknownx"},
+        {R"(\unknown{x})", "\\unknown x"},
         {R"(\sqrt[3)", "√[3"},
         {R"(x\)", "x\\"},
         {R"(\text{abc)", "abc"},

@@ -52,7 +52,7 @@ void exercise(std::string_view latex, int width) {
     for (const Charset charset : {Charset::Unicode, Charset::Ascii}) {
         expect_sound_picture(layout_formula(latex, charset, width), charset);
         const Picture flat =
-            layout_box(parse_formula(latex, charset), Style{Level::Text, true}, charset);
+            layout_box(parse_formula(latex).tree, Style{Level::Text, true}, charset);
         EXPECT_EQ(flat.rows.size(), 1u) << latex;
         const std::string line = inline_formula(latex, charset);
         EXPECT_TRUE(charset == Charset::Ascii ? is_ascii(line) : is_clean_utf8(line)) << line;

@@ -29,6 +29,16 @@ TEST(WrapText, BreaksAFormulaLongerThanALineAtItsSpaces) {
               (Lines{"see", "a + b + c", "+ d + e", "here"}));
 }
 
+TEST(WrapText, NeverBreaksANumberOrAValueFromItsUnit) {
+    EXPECT_EQ(
+        wrap_text(R"(so $F = 96\,485.332\,12\ \mathrm{C\,mol^{-1}} = 6.022 \times 10^{23}$ here)",
+                  28, Charset::Unicode),
+        (Lines{"so", "F = 96 485.332 12 C mol⁻¹ =", "6.022 × 10²³ here"}));
+    // A value longer than a line is cut inside only where nothing else allows.
+    EXPECT_EQ(wrap_text(R"($N = 6.022 \times 10^{23}\ \mathrm{mol^{-1}} + 1$)", 14, Charset::Ascii),
+              (Lines{"N =", "6.022 x 10^23", "mol^(-1) + 1"}));
+}
+
 TEST(WrapText, CutsAWordLongerThanALineBetweenCharacters) {
     EXPECT_EQ(wrap_text("abcdefghij", 4, Charset::Unicode), (Lines{"abcd", "efgh", "ij"}));
     EXPECT_EQ(wrap_text("日本語", 3, Charset::Unicode), (Lines{"日", "本", "語"}));
