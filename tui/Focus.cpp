@@ -86,10 +86,12 @@ void Focus::reveal(const FocusView& view) {
 
 void Focus::down(const FocusView& view) {
     if (in_bar(view)) {
+        // Into the body: its first target in view, or, with none there, as from nothing.
         if (int first = first_in_view(view); first >= 0) {
             focus(view, first);
+            return;
         }
-        return;
+        key = {};
     }
     int current = seen(view) ? body_index(view) : -1;
     int candidate = current >= 0 ? current + 1 : -1;

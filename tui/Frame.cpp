@@ -1,5 +1,6 @@
 #include "tui/Frame.h"
 
+#include "tui/Breadcrumb.h"
 #include "tui/Glyphs.h"
 #include "tui/Text.h"
 #include "typeset/Formula.h"
@@ -77,7 +78,8 @@ Frame compose_frame(const FrameInput& in) {
     const ScreenModel& screen = *in.screen;
     const BodyLayout& body = *in.body;
     const Focus& focus = *in.focus;
-    std::string title = screen_title(screen, in.charset);
+    std::string title = breadcrumb(screen, in.columns - 2, in.charset);
+    const std::string marked = category_button(screen, in.charset);
     Frame frame;
     frame.plan = plan_screen(in.columns, in.lines, in.banner, static_cast<int>(screen.bars.size()),
                              !title.empty(), in.charset);
@@ -102,7 +104,7 @@ Frame compose_frame(const FrameInput& in) {
                         ? in.bar_first[static_cast<std::size_t>(b)]
                         : 0;
         BarStrip strip = layout_bar(screen.bars[static_cast<std::size_t>(b)].buttons, in.columns,
-                                    in.charset, focus.key.item, first);
+                                    in.charset, focus.key.item, first, marked);
         Row row{fit_line(strip.line, in.columns)};
         for (const BarStrip::Hit& hit : strip.hits) {
             if (!hit.button.empty() && hit.button == focus.key.item && focus.key.block < 0) {

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include "tui/Text.h"
 #include "typeset/Formula.h"
 
 namespace formulary::tui {
@@ -53,20 +54,33 @@ int Painter::attributes(Style style) const {
     return A_NORMAL;
 }
 
+// The emphasis covers columns [begin, end) exactly, so a span is drawn in up to three
+// pieces: before it, under it and after it.
 void Painter::paint(const std::vector<Row>& rows) {
     erase();
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
         const Row& row = rows[static_cast<std::size_t>(y)];
+        const int emphasis = row.emphasis == Row::Emphasis::Reverse ? A_REVERSE
+                             : row.emphasis == Row::Emphasis::Bold  ? A_BOLD
+                                                                    : 0;
         int x = 0;
         for (const Span& span : row.line.spans) {
-            int attr = attributes(span.style);
-            if (x >= row.begin && x < row.end) {
-                attr |= row.emphasis == Row::Emphasis::Reverse ? A_REVERSE
-                        : row.emphasis == Row::Emphasis::Bold  ? A_BOLD
-                                                               : 0;
+            const int attr = attributes(span.style);
+            std::string_view rest = span.text;
+            int at = x;
+            for (int edge : {row.begin, row.end}) {
+                if (edge > at && !rest.empty()) {
+                    std::string piece = clip(rest, edge - at);
+                    attrset(attr | (at >= row.begin && at < row.end ? emphasis : 0));
+                    mvaddstr(y, at, piece.c_str());
+                    at += typeset::display_width(piece);
+                    rest.remove_prefix(piece.size());
+                }
             }
-            attrset(attr);
-            mvaddstr(y, x, span.text.c_str());
+            if (!rest.empty()) {
+                attrset(attr | (at >= row.begin && at < row.end ? emphasis : 0));
+                mvaddstr(y, at, std::string(rest).c_str());
+            }
             x += typeset::display_width(span.text);
         }
     }

@@ -116,7 +116,15 @@ void Reader::after_change() {
     quiet_ads();
     sync();
     focus_.settle(focus_view(), std::exchange(top_changed_, false));
-    session_.note_position({focus_.key.item, focus_.key.block, focus_.scroll});
+    note_position();
+}
+
+void Reader::note_position() {
+    ReadingPosition position{focus_.key.item, focus_.key.block, focus_.scroll, std::nullopt};
+    if (mode_ == Mode::Search && search_) {
+        position.search = ReadingPosition::OpenSearch{search_->text(), search_->chosen_index()};
+    }
+    session_.note_position(std::move(position));
 }
 
 bool Reader::handle(const Input& input, Clock::time_point now) {
@@ -144,7 +152,7 @@ bool Reader::handle(const Input& input, Clock::time_point now) {
                 return false;
             }
             reading(input, now);
-            session_.note_position({focus_.key.item, focus_.key.block, focus_.scroll});
+            note_position();
             return true;
     }
     return true;
@@ -205,11 +213,17 @@ void Reader::reading(const Input& input, Clock::time_point now) {
         case K::Enter:
             activate(now);
             break;
+        case K::Escape:
+        case K::Backspace:
+            go_back(now);
+            break;
         case K::Click:
             click(input.x, input.y);
             break;
         case K::Char:
-            if (input.ch == U'?') {
+            if (input.ch == U'h') {
+                go_home(now);
+            } else if (input.ch == U'?') {
                 mode_ = Mode::Help;
             } else if (input.ch == U'/') {
                 search_.emplace(session_);
@@ -234,6 +248,48 @@ void Reader::activate(Clock::time_point now) {
         copy(now);
     } else {
         press(focus_.key.item);
+    }
+}
+
+// Back through the session's history, to the screen before as the reader left it: its
+// focus, its scroll position, and the search results when the page was opened from them.
+void Reader::go_back(Clock::time_point now) {
+    if (!session_.can_go_back()) {
+        say("Nothing to go back to", now);
+        return;
+    }
+    std::optional<ReadingPosition> position = session_.back();
+    quiet_ads();
+    sync();
+    top_changed_ = false;
+    if (!position) {
+        // The session has said why; the screen is read from its start.
+        focus_.key = {};
+        focus_.settle(focus_view(), true);
+        note_position();
+        return;
+    }
+    focus_.key = {position->focus, position->block};
+    focus_.scroll = position->scroll;
+    focus_.settle(focus_view(), false);
+    if (position->search) {
+        search_.emplace(session_);
+        search_->reopen(position->search->query, position->search->chosen);
+        mode_ = Mode::Search;
+    }
+    note_position();
+}
+
+// Home by the app's own presses, as its Home buttons go there.
+void Reader::go_home(Clock::time_point now) {
+    if (model_->path.empty()) {
+        return;
+    }
+    GoToResult went = session_.go_to(model_->path.front().page_id);
+    if (went == GoToResult::Arrived) {
+        after_change();
+    } else if (went != GoToResult::AlreadyThere) {
+        say("Home cannot be reached from here", now);
     }
 }
 
@@ -321,6 +377,7 @@ void Reader::searching(const Input& input, Clock::time_point now) {
         case K::Escape:
             mode_ = Mode::Reading;
             search_.reset();
+            note_position();
             break;
         case K::Enter:
             go_to_hit(now);
@@ -332,13 +389,37 @@ void Reader::searching(const Input& input, Clock::time_point now) {
             search_->move(+1);
             break;
         case K::PageUp:
-            search_->move(-(lines_ - 4));
+            search_->move(-SearchBox::hits_shown(lines_));
             break;
         case K::PageDown:
-            search_->move(lines_ - 4);
+            search_->move(SearchBox::hits_shown(lines_));
+            break;
+        case K::Left:
+            search_->query().left();
+            break;
+        case K::Right:
+            search_->query().right();
+            break;
+        case K::Home:
+            search_->query().home();
+            break;
+        case K::End:
+            search_->query().end();
             break;
         case K::Backspace:
             search_->erase();
+            break;
+        case K::Delete:
+            search_->query().erase_forward();
+            search_->changed();
+            break;
+        case K::EraseLine:
+            search_->query().erase_to_start();
+            search_->changed();
+            break;
+        case K::EraseWord:
+            search_->query().erase_word();
+            search_->changed();
             break;
         case K::Click:
             if (search_->choose_row(input.y)) {
@@ -360,6 +441,8 @@ void Reader::go_to_hit(Clock::time_point now) {
         return;
     }
     const SearchHit chosen = *hit;
+    // Kept with the screen left, so that back() comes back to these results.
+    note_position();
     GoToResult went = session_.go_to(chosen.page_id);
     if (went != GoToResult::Arrived && went != GoToResult::AlreadyThere) {
         search_->say("Not reachable from here");
@@ -383,7 +466,7 @@ void Reader::go_to_hit(Clock::time_point now) {
                 focus_.focus(view, i);
             }
         }
-        session_.note_position({focus_.key.item, focus_.key.block, focus_.scroll});
+        note_position();
     }
     say(concat({"Found on ", inline_text(chosen.title, charset_)}), now);
 }
@@ -399,10 +482,11 @@ std::string Reader::status(Clock::time_point now) const {
     }
     bool unicode = charset_ == Charset::Unicode;
     if (columns_ < 64) {
-        return unicode ? "? help · / search · q quit" : "? help, / search, q quit";
+        return unicode ? "? help · / search · Esc back · q quit"
+                       : "? help, / search, Esc back, q quit";
     }
-    return unicode ? "↑↓ move · Enter press · / search · c copy · ? help · q quit"
-                   : "Up/Down move, Enter press, / search, c copy, ? help, q quit";
+    return unicode ? "↑↓ move · Enter press · Esc back · h home · / search · ? help · q quit"
+                   : "Up/Down move, Enter press, Esc back, h home, / search, ? help, q quit";
 }
 
 bool Reader::tick(Clock::time_point now) {

@@ -55,11 +55,15 @@ private:
     void sync();
     BodyLayout cached_layout(int width);
     void after_change();
+    // Tells the session where the reader stands, for back().
+    void note_position();
 
     void reading(const Input& input, Clock::time_point now);
     void searching(const Input& input, Clock::time_point now);
     void advert(const Input& input);
     void activate(Clock::time_point now);
+    void go_back(Clock::time_point now);
+    void go_home(Clock::time_point now);
     void press(const std::string& button);
     void click(int x, int y);
     void copy(Clock::time_point now);

@@ -19,8 +19,9 @@ struct TerminalOptions {
 };
 
 // Runs the full-screen terminal app until the reader quits, on a session with its scene
-// loaded. Returns the process's exit status: 0, or 1 when lines of the log were lost
-// (which it says on standard error once the terminal is restored). The terminal is
+// loaded. Returns the process's exit status: 0, 1 when lines of the log were lost (which it
+// says on standard error once the terminal is restored), or 2 at once when standard input
+// or output is not a terminal. The terminal is
 // restored on every way out.
 int run_terminal_app(Session& session, const TerminalOptions& options);
 

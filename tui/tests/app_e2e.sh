@@ -12,10 +12,49 @@ source "$(dirname "$0")/tmux-lib.sh"
 start app "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
     --log $work/app.log 2>$work/app.err; echo \$? >$work/app.status"
 
+echo "without a terminal, it says so and exits with 2 at once"
+started=$(date +%s%N)
+status=0
+"$program" </dev/null >"$work/no-tty.out" 2>"$work/no-tty.err" || status=$?
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+(( status == 2 )) || fail "without a terminal the app ended with $status"
+(( elapsed_ms < 1000 )) || fail "without a terminal the app took $elapsed_ms ms"
+grep -qF "standard input is not one" "$work/no-tty.err" || fail "it said: $(cat "$work/no-tty.err")"
+rm "$work/no-tty.err"
+
 echo "home"
 expect "▸ Mathematics"
 [[ $(line 1) == " Formulary" ]] || fail "the title is not on the first line"
 expect -n "Test advert"
+
+echo "a subject's 15th topic, and back to it with Esc, its focus kept"
+fifteenth=$(grep '^= ' "$(dirname "$0")/../../content/mathematics/geometry.sheet" | sed -n 15p | cut -c3-)
+keys Enter
+expect "Subjects"
+focus_down_to "Geometry"
+keys Enter
+expect " Mathematics › Geometry"
+focus_down_to "$fifteenth"
+keys Enter
+expect " Mathematics › Geometry › $fifteenth"
+keys Escape
+expect "▌  ▸ $fifteenth"
+
+echo "a search from there, and back to its results, and back to the topic"
+keys /
+keys -l "boltzmann constant"
+expect "Universal constants: Boltzmann constant"
+keys Enter
+expect "Found on Universal constants"
+expect "│ 1.380 649 × 10⁻²³"
+keys Escape
+close_interstitial
+expect " Search: boltzmann constant"
+keys Escape
+expect "▌  ▸ $fifteenth"
+keys h
+close_interstitial
+expect " Formulary"
 
 echo "a category, with the banner in its own slot above the bar"
 keys Enter

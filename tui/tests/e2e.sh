@@ -86,7 +86,7 @@ expect -n "Special functions"
 
 echo "search"
 keys /
-expect "Search: _"
+expect " Search:"
 keys -l "beta"
 expect "Beta function"
 keys Enter

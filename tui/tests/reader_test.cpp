@@ -11,6 +11,7 @@
 
 #include "engine/SceneLoader.h"
 #include "registry/AppClasses.h"
+#include "tui/Breadcrumb.h"
 #include "tui/tests/RunningScene.h"
 #include "typeset/Formula.h"
 
@@ -117,6 +118,102 @@ TEST_F(ReaderTest, WalksHomeToACategoryToAPageBackAndAlongTheBar) {
     EXPECT_EQ(top(), "home");
     EXPECT_EQ(focused(), "home-mathematics");
     EXPECT_TRUE(app.log->lines().empty()) << app.log->lines().front();
+}
+
+TEST_F(ReaderTest, EscAndBackspaceGoBackWithFocusAndScrollAsTheyWere) {
+    key(K::Escape);
+    EXPECT_EQ(reader->status(now), "Nothing to go back to");
+    key(K::Enter);
+    key(K::Enter);
+    ASSERT_EQ(top(), "beta");
+    key(K::PageDown);
+    const Focus on_beta = reader->focus();
+    ASSERT_GT(on_beta.scroll, 0);
+    tab_to("bar-physics");
+    key(K::Enter);
+    ASSERT_EQ(top(), "physics");
+
+    key(K::Backspace);
+    EXPECT_EQ(top(), "beta");
+    EXPECT_EQ(reader->focus().scroll, on_beta.scroll);
+    EXPECT_EQ(focused(), "bar-physics") << "where focus was when the reader left";
+    key(K::Escape);
+    EXPECT_EQ(top(), "mathematics");
+    tab_to("topic-gamma");
+    key(K::Enter);
+    key(K::Escape);  // the interstitial its press asks for
+    ASSERT_EQ(top(), "gamma");
+    key(K::Escape);
+    EXPECT_EQ(top(), "mathematics");
+    EXPECT_EQ(focused(), "topic-gamma") << "not the first button";
+    key(K::Escape);
+    EXPECT_EQ(top(), "home");
+    EXPECT_EQ(focused(), "home-mathematics");
+    EXPECT_TRUE(app.log->lines().empty());
+}
+
+TEST_F(ReaderTest, BackFromAPageOpenedFromSearchReturnsToTheResults) {
+    key(K::Down);
+    key(K::Down);  // home-physics
+    key(K::Char, U'/');
+    type("beta");
+    key(K::Down);
+    const std::string chosen = plain_text(reader->rows(now)[4].line);
+    key(K::Enter);
+    ASSERT_EQ(reader->mode(), Reader::Mode::Reading);
+    ASSERT_NE(top(), "home");
+    key(K::Escape);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Search);
+    EXPECT_TRUE(shows("Search: beta"));
+    auto rows = reader->rows(now);
+    EXPECT_EQ(rows[4].emphasis, Row::Emphasis::Reverse) << "the same hit chosen";
+    EXPECT_EQ(plain_text(rows[4].line), chosen);
+    key(K::Escape);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_EQ(top(), "home");
+    EXPECT_EQ(focused(), "home-physics");
+    key(K::Escape);
+    EXPECT_EQ(reader->status(now), "Nothing to go back to")
+        << "the search is not a screen of its own";
+}
+
+TEST_F(ReaderTest, HomeKeyPressesTheAppsWayHomeAndFocusIsReadyThere) {
+    key(K::Enter);
+    key(K::Enter);
+    ASSERT_EQ(top(), "beta");
+    key(K::Char, U'h');
+    EXPECT_EQ(top(), "home");
+    EXPECT_EQ(focused(), "home-mathematics");
+    key(K::Down);
+    EXPECT_EQ(focused(), "home-chemistry") << "the arrows work at once";
+    key(K::Char, U'h');
+    EXPECT_EQ(top(), "home") << "already there";
+    key(K::Escape);
+    EXPECT_EQ(top(), "beta") << "home was a step of the history";
+}
+
+TEST_F(ReaderTest, TheTitleLineIsTheBreadcrumbAndTheBarMarksTheCategory) {
+    EXPECT_EQ(screen()[0], " Formulary" + std::string(70, ' '));
+    key(K::Enter);
+    key(K::Enter);
+    ASSERT_EQ(top(), "beta");
+    EXPECT_TRUE(shows(" Mathematics › Beta function ")) << screen()[1];
+    EXPECT_TRUE(shows("●Mathematics ")) << screen()[0];
+    reader->resize(20, 20);
+    EXPECT_TRUE(shows(" … › Beta function ")) << screen()[1];
+    EXPECT_EQ(breadcrumb(reader->screen(), 10, Charset::Unicode), "Beta func…");
+    EXPECT_EQ(breadcrumb(reader->screen(), 30, Charset::Ascii), "Mathematics > Beta function");
+}
+
+TEST_F(ReaderTest, DownWorksAtOnceOnAPageOpenedFromTheBar) {
+    key(K::Enter);
+    tab_to("bar-constants");
+    key(K::Enter);
+    ASSERT_EQ(top(), "constants");
+    ASSERT_EQ(focused(), "bar-constants");
+    key(K::Down);
+    EXPECT_TRUE(reader->focus().scroll > 0 || focused() != "bar-constants")
+        << "the body scrolls, or takes focus";
 }
 
 TEST_F(ReaderTest, ArrowsMoveBetweenTargetsInViewAndScrollOtherwise) {
@@ -229,7 +326,7 @@ TEST_F(ReaderTest, SearchGoesToAPageByPressingTheAppsButtons) {
     key(K::Char, U'/');
     ASSERT_EQ(reader->mode(), Reader::Mode::Search);
     type("GAMMA");
-    EXPECT_TRUE(shows("Search: GAMMA_"));
+    EXPECT_TRUE(shows("Search: GAMMA "));
     // Titles first, then headings and formulas, case aside.
     auto rows = screen();
     EXPECT_EQ(rows[2].rfind("  Gamma function", 0), 0u) << rows[2];
@@ -250,6 +347,53 @@ TEST_F(ReaderTest, SearchGoesToAPageByPressingTheAppsButtons) {
     EXPECT_EQ(top(), "mathematics");
 }
 
+TEST_F(ReaderTest, SearchResultsShowWhereEachHitIsAndTheChosenLabelReversed) {
+    key(K::Char, U'/');
+    type("beta");
+    auto rows = reader->rows(now);
+    EXPECT_EQ(plain_text(rows[2].line).rfind("  Beta function ", 0), 0u)
+        << plain_text(rows[2].line);
+    EXPECT_EQ(plain_text(rows[3].line).rfind("    Mathematics › Beta function ", 0), 0u)
+        << plain_text(rows[3].line);
+    EXPECT_EQ(rows[2].emphasis, Row::Emphasis::Reverse);
+    EXPECT_EQ(rows[2].begin, 2);
+    EXPECT_EQ(rows[2].end, 2 + typeset::display_width("Beta function")) << "its label only";
+    EXPECT_EQ(rows[0].begin, 13) << "the cursor stands after the query";
+}
+
+TEST_F(ReaderTest, TheQueryIsEditedAsInAShell) {
+    key(K::Char, U'/');
+    type("gamma beta");
+    key(K::Left);
+    key(K::Left);
+    key(K::Left);
+    key(K::Left);
+    type("x");
+    EXPECT_TRUE(shows("Search: gamma xbeta "));
+    key(K::EraseWord);
+    EXPECT_TRUE(shows("Search: gamma beta "));
+    key(K::Right);
+    key(K::Delete);
+    EXPECT_TRUE(shows("Search: gamma bta "));
+    key(K::Left);
+    key(K::EraseLine);
+    EXPECT_TRUE(shows("Search: bta "));
+    key(K::End);
+    key(K::EraseLine);
+    type("beta");
+    EXPECT_TRUE(shows("Beta function"));
+    // Longer than its box, the query scrolls to keep the cursor in view.
+    reader->resize(40, 20);
+    type(" and a query too long for the box");
+    auto rows = reader->rows(now);
+    EXPECT_EQ(plain_text(rows[0].line), " Search:  a query too long for the box  ");
+    EXPECT_EQ(rows[0].begin, 38);
+    key(K::Home);
+    rows = reader->rows(now);
+    EXPECT_EQ(plain_text(rows[0].line).rfind(" Search: beta and a", 0), 0u);
+    EXPECT_EQ(rows[0].begin, 9);
+}
+
 TEST_F(ReaderTest, SearchFindsFormulasByTheirLatexAndFocusesThem) {
     key(K::Char, U'/');
     type("\\frac{\\pi}");
@@ -267,7 +411,7 @@ TEST_F(ReaderTest, SearchSaysWhenAPageCannotBeReached) {
     EXPECT_TRUE(shows("Not reachable from here"));
     EXPECT_EQ(top(), "home") << "nothing was pressed";
     key(K::Backspace);
-    EXPECT_TRUE(shows("Search: errat_"));
+    EXPECT_TRUE(shows("Search: errat "));
     key(K::Escape);
     EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
     EXPECT_EQ(top(), "home");
