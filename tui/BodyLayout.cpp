@@ -115,12 +115,26 @@ private:
 
 }  // namespace
 
-BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset) {
+BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset,
+                       const std::vector<Shortcut>& shortcuts) {
     BodyBuilder builder(width, charset);
     for (const ScreenItem& item : screen.body) {
         builder.item(item);
     }
-    return builder.take();
+    for (const Shortcut& shortcut : shortcuts) {
+        ScreenItem button;
+        button.kind = ScreenItem::Kind::Button;
+        button.ref = {shortcut.id, 0};
+        button.label = shortcut.label;
+        button.inside_top = true;
+        builder.item(button);
+    }
+    BodyLayout body = builder.take();
+    for (std::size_t i = body.targets.size() - shortcuts.size(); i < body.targets.size(); ++i) {
+        body.targets[i].kind = Target::Kind::Shortcut;
+        body.targets[i].block = shortcut_block;
+    }
+    return body;
 }
 
 std::string screen_title(const ScreenModel& screen, Charset charset) {

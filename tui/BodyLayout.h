@@ -14,10 +14,10 @@ using typeset::Charset;
 // Something on the screen that focus can rest on: a button to press, or a display formula
 // to copy. `item` is the button, or the item whose content holds the formula at `block`.
 struct Target {
-    enum class Kind { Button, Formula };
+    enum class Kind { Button, Formula, Shortcut };
     Kind kind = Kind::Button;
-    std::string item;
-    int block = -1;
+    std::string item;  // a shortcut's own id (tui/BodyLayout.h, Shortcut)
+    int block = -1;    // a formula's block; -1 for a button, shortcut_block for a shortcut
     int first_line = 0;
     int line_count = 1;
     bool inside_top = false;  // the item is the top screen or lies inside it
@@ -38,7 +38,16 @@ struct BodyLayout {
     std::vector<Place> blocks;  // where each content block begins
 };
 
-BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset);
+// A button of the front end's own, drawn after the body (at home: the reader's lists). Its
+// target's block is `shortcut_block`, so that its key is no node's.
+struct Shortcut {
+    std::string id;
+    std::string label;
+};
+inline constexpr int shortcut_block = -2;
+
+BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset,
+                       const std::vector<Shortcut>& shortcuts = {});
 
 // The top screen's title as a line of text; empty when there is none.
 std::string screen_title(const ScreenModel& screen, Charset charset);

@@ -24,14 +24,26 @@ std::string joined(const std::vector<std::string>& titles, std::size_t first, bo
 }  // namespace
 
 std::string breadcrumb(const ScreenModel& screen, int width, Charset charset) {
+    if (screen.path.empty()) {
+        return screen_title(screen, charset);
+    }
+    std::vector<std::string> titles;
+    for (const Crumb& crumb : screen.path) {
+        titles.push_back(crumb.title);
+    }
+    return breadcrumb(titles, width, charset);
+}
+
+std::string breadcrumb(const std::vector<std::string>& titles_from_home, int width,
+                       Charset charset) {
     std::vector<std::string> titles;
     // Home leads every path, so it is named only where the reader stands on it.
-    std::size_t from = screen.path.size() > 1 ? 1 : 0;
-    for (std::size_t i = from; i < screen.path.size(); ++i) {
-        titles.push_back(inline_text(line_source(screen.path[i].title), charset));
+    std::size_t from = titles_from_home.size() > 1 ? 1 : 0;
+    for (std::size_t i = from; i < titles_from_home.size(); ++i) {
+        titles.push_back(inline_text(line_source(titles_from_home[i]), charset));
     }
     if (titles.empty()) {
-        return screen_title(screen, charset);
+        return {};
     }
     const Glyphs& glyphs = glyphs_for(charset);
     for (std::size_t first = 0; first < titles.size(); ++first) {

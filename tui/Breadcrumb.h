@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "session/ScreenModel.h"
 #include "typeset/Formula.h"
@@ -14,6 +15,9 @@ using typeset::Charset;
 // it is wider than `width`, the screens nearest home give way first ("… › Trigonometry ›
 // Law of cosines"), and the top screen's own title is cut last. Empty with no top screen.
 std::string breadcrumb(const ScreenModel& screen, int width, Charset charset);
+// The same for a path of titles from home (a search hit's, a kept page's).
+std::string breadcrumb(const std::vector<std::string>& titles_from_home, int width,
+                       Charset charset);
 
 // The bar button that leads to the category the top screen lies in (its label is the
 // category's title), for the bar to mark; empty when none does.

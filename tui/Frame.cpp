@@ -35,7 +35,7 @@ Row body_row(const Line* line, bool focused, Target::Kind kind, std::string_view
             row.begin = std::min(column, gutter + width);
             row.end = gutter + std::min(line_width(*line), width);
             row.emphasis =
-                kind == Target::Kind::Button ? Row::Emphasis::Reverse : Row::Emphasis::Bold;
+                kind == Target::Kind::Formula ? Row::Emphasis::Bold : Row::Emphasis::Reverse;
         }
         for (Span& span : fitted.spans) {
             row.line.spans.push_back(std::move(span));
@@ -78,7 +78,10 @@ Frame compose_frame(const FrameInput& in) {
     const ScreenModel& screen = *in.screen;
     const BodyLayout& body = *in.body;
     const Focus& focus = *in.focus;
-    std::string title = breadcrumb(screen, in.columns - 2, in.charset);
+    const Glyphs& glyphs = glyphs_for(in.charset);
+    const std::string star = in.favourite ? concat({" ", glyphs.favourite}) : "";
+    std::string title = concat(
+        {breadcrumb(screen, in.columns - 2 - typeset::display_width(star), in.charset), star});
     const std::string marked = category_button(screen, in.charset);
     Frame frame;
     frame.plan = plan_screen(in.columns, in.lines, in.banner, static_cast<int>(screen.bars.size()),
@@ -122,7 +125,6 @@ Frame compose_frame(const FrameInput& in) {
 
     int focused = focus.body_index({body, {}, r.body_rows});
     int total = static_cast<int>(body.lines.size());
-    const Glyphs& glyphs = glyphs_for(in.charset);
     for (int k = 0; k < r.body_rows; ++k) {
         int index = focus.scroll + k;
         const Line* line = index < total ? &body.lines[static_cast<std::size_t>(index)] : nullptr;

@@ -40,6 +40,7 @@ struct FrameInput {
     std::vector<int> bar_first;      // each bar's first button shown, as last drawn
     std::optional<AdBanner> banner;  // none when adverts are not drawn
     std::string status;
+    bool favourite = false;  // the top screen is one of the reader's favourites
 };
 
 // The whole screen, every row exactly `columns` wide; `bars` as drawn, for clicks and to

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/Clipboard.h"
+#include "tui/Glyphs.h"
 #include "tui/Help.h"
 #include "tui/Text.h"
 
@@ -16,6 +17,9 @@ constexpr int wheel_lines = 3;
 constexpr int min_columns = 20;
 constexpr int min_lines = 6;
 
+constexpr std::string_view favourites_shortcut = "favourites";
+constexpr std::string_view recent_shortcut = "recent";
+
 bool is_quit(const Input& input) {
     return input.kind == Input::Kind::Interrupt ||
            (input.kind == Input::Kind::Char && input.ch == U'q');
@@ -27,6 +31,9 @@ Reader::Reader(Session& session, Charset charset, ReaderOptions options)
     : session_(session), charset_(charset), options_(std::move(options)) {
     subscription_ = session_.listen([this](const SessionEvent& event) {
         top_changed_ |= event.kind == SessionEvent::Kind::TopScreenChanged;
+        if (event.kind == SessionEvent::Kind::Message) {
+            say(event.message, Clock::now(), notice_time);
+        }
     });
     after_change();
     if (options_.log != nullptr && !options_.log->fell_back().empty() &&
@@ -84,7 +91,14 @@ BodyLayout Reader::cached_layout(int width) {
             return kept.body;
         }
     }
-    BodyLayout body = layout_body(*model_, width, charset_);
+    // Home is where the reader's own lists are reached from, beside the app's categories.
+    std::vector<Shortcut> shortcuts;
+    if (at_home()) {
+        const std::string star(glyphs_for(charset_).favourite);
+        shortcuts = {{std::string(favourites_shortcut), concat({star, " Favourites"})},
+                     {std::string(recent_shortcut), "Recent pages"}};
+    }
+    BodyLayout body = layout_body(*model_, width, charset_, shortcuts);
     if (layouts_.size() == max_kept_layouts) {
         layouts_.erase(layouts_.begin());
     }
@@ -146,6 +160,12 @@ bool Reader::handle(const Input& input, Clock::time_point now) {
             return true;
         case Mode::Search:
             searching(input, now);
+            return true;
+        case Mode::List:
+            if (is_quit(input)) {
+                return false;
+            }
+            choosing(input, now);
             return true;
         case Mode::Reading:
             if (is_quit(input)) {
@@ -223,6 +243,12 @@ void Reader::reading(const Input& input, Clock::time_point now) {
         case K::Char:
             if (input.ch == U'h') {
                 go_home(now);
+            } else if (input.ch == U'f') {
+                toggle_favourite(now);
+            } else if (input.ch == U'F') {
+                open_list(PageList::Kind::Favourites);
+            } else if (input.ch == U'r') {
+                open_list(PageList::Kind::Recent);
             } else if (input.ch == U'?') {
                 mode_ = Mode::Help;
             } else if (input.ch == U'/') {
@@ -244,7 +270,10 @@ void Reader::activate(Clock::time_point now) {
     if (!focus_.seen(view)) {
         return;
     }
-    if (focus_.key.block >= 0) {
+    if (focus_.key.block == shortcut_block) {
+        open_list(focus_.key.item == favourites_shortcut ? PageList::Kind::Favourites
+                                                         : PageList::Kind::Recent);
+    } else if (focus_.key.block >= 0) {
         copy(now);
     } else {
         press(focus_.key.item);
@@ -331,8 +360,8 @@ void Reader::click(int x, int y) {
     }
     const Target& t = laid_out_.body.targets[static_cast<std::size_t>(target)];
     focus_.focus(focus_view(), target);
-    if (t.kind == Target::Kind::Button) {
-        press(t.item);
+    if (t.kind != Target::Kind::Formula) {
+        activate(Clock::now());
     }
 }
 
@@ -435,6 +464,92 @@ void Reader::searching(const Input& input, Clock::time_point now) {
     }
 }
 
+void Reader::open_list(PageList::Kind kind) {
+    list_.emplace(kind,
+                  kind == PageList::Kind::Favourites ? session_.favourites() : session_.recent());
+    mode_ = Mode::List;
+}
+
+void Reader::choosing(const Input& input, Clock::time_point now) {
+    using K = Input::Kind;
+    const PageEntry* chosen = list_->chosen();
+    switch (input.kind) {
+        case K::Escape:
+        case K::Backspace:
+            mode_ = Mode::Reading;
+            list_.reset();
+            break;
+        case K::Up:
+            list_->move(-1);
+            break;
+        case K::Down:
+            list_->move(+1);
+            break;
+        case K::PageUp:
+            list_->move(-SearchBox::hits_shown(lines_));
+            break;
+        case K::PageDown:
+            list_->move(SearchBox::hits_shown(lines_));
+            break;
+        case K::Home:
+            list_->move(-1'000'000);
+            break;
+        case K::End:
+            list_->move(1'000'000);
+            break;
+        case K::Click:
+            if (list_->choose_row(input.y) && list_->chosen() != nullptr) {
+                open_page(list_->chosen()->page_id, now);
+            }
+            break;
+        case K::Enter:
+            if (chosen != nullptr) {
+                open_page(chosen->page_id, now);
+            }
+            break;
+        case K::Char:
+            if (input.ch == U'f' && chosen != nullptr &&
+                list_->kind() == PageList::Kind::Favourites) {
+                std::string title = chosen->title;
+                session_.set_favourite(chosen->page_id, false);
+                list_->refresh(session_.favourites());
+                say(concat(
+                        {"Removed from favourites: ", inline_text(line_source(title), charset_)}),
+                    now);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Opens a page of the reader's lists, by the app's own presses; the list closes.
+void Reader::open_page(const std::string& page_id, Clock::time_point now) {
+    const std::string id = page_id;
+    GoToResult went = session_.go_to(id);
+    if (went != GoToResult::Arrived && went != GoToResult::AlreadyThere) {
+        say(went == GoToResult::Unknown ? "That page is not in this version of the app"
+                                        : "That page cannot be reached from here",
+            now);
+        return;
+    }
+    mode_ = Mode::Reading;
+    list_.reset();
+    after_change();
+}
+
+void Reader::toggle_favourite(Clock::time_point now) {
+    if (model_->page_id.empty()) {
+        return;
+    }
+    const bool favourite = !session_.is_favourite(model_->page_id);
+    session_.set_favourite(model_->page_id, favourite);
+    std::string title = inline_text(line_source(model_->title), charset_);
+    say(favourite ? concat({"Added to favourites: ", title, " (F lists them)"})
+                  : concat({"Removed from favourites: ", title}),
+        now);
+}
+
 void Reader::go_to_hit(Clock::time_point now) {
     const SearchHit* hit = search_->chosen();
     if (hit == nullptr) {
@@ -533,6 +648,14 @@ std::vector<Row> Reader::rows(Clock::time_point now) {
     if (mode_ == Mode::Search) {
         return search_->rows(columns_, lines_, charset_);
     }
+    if (mode_ == Mode::List) {
+        std::vector<Row> rows = list_->rows(columns_, lines_, charset_);
+        if (!message_.empty() && now < message_until_) {
+            rows.back() = Row{
+                fit_line(Line{{{" " + sanitize(message_, charset_), Style::Status}}}, columns_)};
+        }
+        return rows;
+    }
     FrameInput input;
     input.columns = columns_;
     input.lines = lines_;
@@ -543,6 +666,7 @@ std::vector<Row> Reader::rows(Clock::time_point now) {
     input.bar_first = bar_first_;
     input.banner = banner_drawn_;
     input.status = status(now);
+    input.favourite = !model_->page_id.empty() && session_.is_favourite(model_->page_id);
     Frame frame = compose_frame(input);
     drawn_bars_ = frame.bars;
     for (std::size_t b = 0; b < frame.bars.size() && b < bar_first_.size(); ++b) {

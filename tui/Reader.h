@@ -11,6 +11,7 @@
 #include "tui/Frame.h"
 #include "tui/Input.h"
 #include "tui/LogFile.h"
+#include "tui/PageList.h"
 #include "tui/SearchBox.h"
 
 namespace formulary::tui {
@@ -29,7 +30,7 @@ struct ReaderOptions {
 class Reader {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Mode { Reading, Help, Search };
+    enum class Mode { Reading, Help, Search, List };
 
     // The session must outlive the reader.
     Reader(Session& session, Charset charset, ReaderOptions options);
@@ -60,6 +61,11 @@ private:
 
     void reading(const Input& input, Clock::time_point now);
     void searching(const Input& input, Clock::time_point now);
+    void choosing(const Input& input, Clock::time_point now);
+    void open_list(PageList::Kind kind);
+    void open_page(const std::string& page_id, Clock::time_point now);
+    void toggle_favourite(Clock::time_point now);
+    bool at_home() const { return model_->path.size() == 1; }
     void advert(const Input& input);
     void activate(Clock::time_point now);
     void go_back(Clock::time_point now);
@@ -98,6 +104,7 @@ private:
     std::vector<BarStrip> drawn_bars_;
     Focus focus_;
     std::optional<SearchBox> search_;
+    std::optional<PageList> list_;
 
     std::string message_;
     Clock::time_point message_until_{};

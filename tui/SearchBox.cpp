@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tui/Breadcrumb.h"
+#include "tui/EntryList.h"
 #include "tui/Glyphs.h"
 #include "tui/Text.h"
 
@@ -13,7 +14,6 @@ namespace {
 // down the list asks for the next page.
 constexpr std::size_t hits_a_page = 100;
 constexpr std::string_view prompt = " Search: ";
-constexpr int hit_indent = 2;
 
 }  // namespace
 
@@ -28,14 +28,6 @@ std::string describe(const SearchHit& hit, Charset charset) {
                           : can_typeset(excerpt) ? typeset::inline_formula(excerpt, charset)
                                                  : sanitize(excerpt, charset);
     return title + ": " + context;
-}
-
-std::string hit_breadcrumb(const SearchHit& hit, int width, Charset charset) {
-    ScreenModel where;
-    for (const std::string& title : hit.breadcrumb) {
-        where.path.push_back({{}, {}, title});
-    }
-    return breadcrumb(where, width, charset);
 }
 
 void SearchBox::type(std::string_view utf8) {
@@ -78,7 +70,7 @@ const SearchHit* SearchBox::chosen() const {
 }
 
 bool SearchBox::choose_row(int row) {
-    int index = first_ + (row - first_hit_row) / rows_a_hit;
+    int index = first_ + (row - first_hit_row) / rows_a_entry;
     if (row < first_hit_row || index < 0 || index >= static_cast<int>(results_.hits.size())) {
         return false;
     }
@@ -87,7 +79,7 @@ bool SearchBox::choose_row(int row) {
 }
 
 int SearchBox::hits_shown(int lines) {
-    return std::max(1, (lines - first_hit_row - 1) / rows_a_hit);
+    return std::max(1, (lines - first_hit_row - 1) / rows_a_entry);
 }
 
 std::vector<Row> SearchBox::rows(int columns, int lines, Charset charset) {
@@ -101,34 +93,19 @@ std::vector<Row> SearchBox::rows(int columns, int lines, Charset charset) {
     }
     text.push_back(Line{{{" " + news, Style::Note}}});
     const int room = hits_shown(lines);
-    first_ = std::clamp(first_, std::max(0, chosen_ - room + 1), chosen_);
-    const int label_width = columns - hit_indent;
-    int chosen_label = 0;
-    for (int k = 0; k < room; ++k) {
-        int index = first_ + k;
-        if (index >= static_cast<int>(results_.hits.size())) {
-            break;
-        }
+    first_ = first_in_view(first_, chosen_, room);
+    std::vector<ListEntry> shown;
+    for (int index = first_;
+         index < first_ + room && index < static_cast<int>(results_.hits.size()); ++index) {
         const SearchHit& hit = results_.hits[static_cast<std::size_t>(index)];
-        std::string label = clip(describe(hit, charset), label_width);
-        if (index == chosen_) {
-            chosen_label = typeset::display_width(label);
-        }
-        text.push_back(Line{{{pad("", hit_indent), Style::Plain}, {label, Style::Plain}}});
-        text.push_back(Line{{{pad("", hit_indent + 2), Style::Plain},
-                             {hit_breadcrumb(hit, label_width - 2, charset), Style::Note}}});
+        shown.push_back({describe(hit, charset), breadcrumb(hit.breadcrumb, columns - 4, charset)});
     }
+    ChosenLabel label = draw_entries(shown, chosen_ - first_, columns, text);
     std::vector<Row> rows = full_screen(text, columns, lines - 1);
     rows[0].begin = prompt_width + typed.cursor_column;
     rows[0].end = rows[0].begin + 1;
     rows[0].emphasis = Row::Emphasis::Reverse;
-    std::size_t at = static_cast<std::size_t>(first_hit_row + (chosen_ - first_) * rows_a_hit);
-    if (chosen() != nullptr && at < rows.size()) {
-        Row& row = rows[at];
-        row.begin = hit_indent;
-        row.end = hit_indent + chosen_label;
-        row.emphasis = Row::Emphasis::Reverse;
-    }
+    reverse_label(rows, label);
     bool unicode = charset == Charset::Unicode;
     std::string keys =
         unicode ? "Enter go · ↑↓ choose · Esc back" : "Enter go, Up/Down choose, Esc back";

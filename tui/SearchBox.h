@@ -13,9 +13,6 @@ namespace formulary::tui {
 // A hit as the results list shows it: the page's title, and what matched when not it.
 std::string describe(const SearchHit& hit, Charset charset);
 
-// Where a hit lies, under it in the list: the screens from the category to its page.
-std::string hit_breadcrumb(const SearchHit& hit, int width, Charset charset);
-
 // The search screen: a query typed in (tui/LineEdit.h), the session's hits listed as it
 // changes, one of them chosen.
 class SearchBox {
@@ -49,7 +46,6 @@ public:
 
 private:
     static constexpr int first_hit_row = 2;
-    static constexpr int rows_a_hit = 2;
 
     Session& session_;
     LineEdit query_;

@@ -37,6 +37,9 @@ expect " Mathematics › Geometry"
 focus_down_to "$fifteenth"
 keys Enter
 expect " Mathematics › Geometry › $fifteenth"
+keys f
+expect "Added to favourites: $fifteenth"
+expect " Mathematics › Geometry › $fifteenth ★"
 keys Escape
 expect "▌  ▸ $fifteenth"
 
@@ -113,4 +116,31 @@ for _ in $(seq 50); do [[ -s $work/app.status ]] && break; sleep 0.1; done
 [[ $(cat "$work/app.status" 2>/dev/null) == 0 ]] || fail "the app did not end with status 0"
 [[ ! -s $work/app.err ]] || fail "the app wrote to standard error"
 [[ -s $work/data/formulary/recent ]] || fail "the recent pages were not kept"
+
+echo "the favourite outlives the run: found in Favourites from home, and opened"
+start again "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+    --log $work/app.log 2>$work/again.err"
+expect "▸ ★ Favourites"
+keys F
+expect " Favourites"
+expect "  $fifteenth"
+expect "    Mathematics › Geometry › $fifteenth"
+keys Enter
+expect " Mathematics › Geometry › $fifteenth ★"
+t kill-session -t again
+
+echo "a damaged store is said once and replaced, what it held kept aside"
+printf 'mathematics/geometry/no-such-page\n\033]0;garbage\n' >"$work/data/formulary/favourites"
+start damaged "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+    --log $work/app.log 2>$work/damaged.err"
+expect "Your favourites were damaged (line 2 of favourites)"
+t kill-session -t damaged
+grep -qF garbage "$work/data/formulary/favourites" && fail "the damaged store was not replaced"
+grep -qF garbage "$work/data/formulary/favourites.corrupt" || fail "the damaged text was not kept"
+start damaged "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+    --log $work/app.log 2>$work/damaged.err"
+expect "▸ Mathematics"
+sleep 0.3
+expect -n "damaged"
+t kill-session -t damaged
 echo "passed"

@@ -216,6 +216,70 @@ TEST_F(ReaderTest, DownWorksAtOnceOnAPageOpenedFromTheBar) {
         << "the body scrolls, or takes focus";
 }
 
+TEST_F(ReaderTest, FavouritesAreStarredListedOpenedAndRemoved) {
+    key(K::Enter);
+    key(K::Enter);
+    ASSERT_EQ(top(), "beta");
+    key(K::Char, U'f');
+    EXPECT_EQ(reader->status(now), "Added to favourites: Beta function (F lists them)");
+    EXPECT_TRUE(shows(" Mathematics › Beta function ★"));
+    key(K::Char, U'h');
+    key(K::Char, U'F');
+    ASSERT_EQ(reader->mode(), Reader::Mode::List);
+    EXPECT_TRUE(shows(" Favourites"));
+    EXPECT_TRUE(shows("  Beta function"));
+    EXPECT_TRUE(shows("    Mathematics › Beta function"));
+    key(K::Enter);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_EQ(top(), "beta");
+    key(K::Char, U'F');
+    key(K::Char, U'f');
+    EXPECT_TRUE(shows("None yet: f stars the page you are on"));
+    EXPECT_FALSE(app.session.is_favourite("beta"));
+    key(K::Escape);
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
+    EXPECT_FALSE(shows("★"));
+}
+
+TEST_F(ReaderTest, HomeLeadsToTheReadersListsAndRecentPagesComeLatestFirst) {
+    key(K::Enter);
+    key(K::Enter);
+    key(K::Char, U'h');
+    ASSERT_EQ(top(), "home");
+    EXPECT_TRUE(shows("▸ ★ Favourites"));
+    tab_to("recent");
+    key(K::Enter);
+    ASSERT_EQ(reader->mode(), Reader::Mode::List);
+    EXPECT_TRUE(shows(" Recent pages"));
+    EXPECT_EQ(row_of("  Formulary"), 2) << "the latest first";
+    EXPECT_LT(row_of("  Beta function"), row_of("  Mathematics"));
+    key(K::Down);
+    key(K::Down);
+    key(K::Enter);
+    EXPECT_EQ(top(), "mathematics");
+    key(K::Char, U'h');
+    tab_to("favourites");
+    key(K::Enter);
+    EXPECT_TRUE(shows(" Favourites"));
+}
+
+// A damaged store is said on the status line once, and replaced.
+TEST(ReaderLists, ADamagedStoreIsToldOnTheStatusLine) {
+    auto store = std::make_unique<MemoryStorage>();
+    store->values["favourites"] = "beta\n\x01 garbage\n";
+    MemoryStorage* kept = store.get();
+    Session session({.storage = std::move(store)});
+    ASSERT_TRUE(session.load_file(TUI_TEST_SCENE).empty());
+    Reader reader(session, Charset::Unicode, {});
+    reader.resize(80, 24);
+    auto now = Reader::Clock::now();
+    std::string status = plain_text(reader.rows(now).back().line);
+    EXPECT_NE(status.find("Your favourites were damaged (line 2 of favourites)"), std::string::npos)
+        << status;
+    EXPECT_EQ(kept->values["favourites"].find("garbage"), std::string::npos);
+    EXPECT_TRUE(session.is_favourite("beta"));
+}
+
 TEST_F(ReaderTest, ArrowsMoveBetweenTargetsInViewAndScrollOtherwise) {
     key(K::Enter);
     key(K::Enter);  // the beta page: formulas, then a long way to its button
