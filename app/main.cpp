@@ -1,6 +1,7 @@
 // formulary: the app, and the tools for scene authors.
 //
-//   formulary [SCENE.json] [--no-ads] [--ad-delay S] [--ascii|--unicode] [--log FILE]
+//   formulary [SCENE.json] [--no-ads] [--ad-delay S] [--ad-interval S] [--ascii|--unicode]
+//             [--theme light|dark|mono] [--log FILE]
 //                                     the app in the terminal (the shipped scene by default)
 //   formulary drive SCENE.json        a scene run headless, driven by commands on stdin
 //   formulary check [SCENE.json]      every problem of a scene, with where it is
@@ -134,6 +135,7 @@ struct AppOptions {
     bool ascii = false;
     bool unicode = false;
     double ad_delay_seconds = 20;
+    double ad_interval_seconds = 180;
     std::string log_path;
 };
 
@@ -157,9 +159,11 @@ int run_app(const std::string& scene_path, const AppOptions& app) {
     std::unique_ptr<tui::LogFile> log = tui::open_log(app.log_path);
     options.log = log.get();
     auto ad_delay = std::chrono::milliseconds(static_cast<long>(app.ad_delay_seconds * 1000));
-    auto session = open_session(scene_path, {.log = std::move(log),
-                                             .ads = std::make_unique<SimulatedAdPlugin>(ad_delay),
-                                             .storage = reader_storage()});
+    auto ad_interval = std::chrono::milliseconds(static_cast<long>(app.ad_interval_seconds * 1000));
+    auto session =
+        open_session(scene_path, {.log = std::move(log),
+                                  .ads = std::make_unique<SimulatedAdPlugin>(ad_delay, ad_interval),
+                                  .storage = reader_storage()});
     if (!session) {
         return 2;
     }
@@ -284,6 +288,9 @@ int main(int argc, char** argv) {
     app.add_flag("--no-ads", options.no_ads, "Draw no adverts");
     app.add_option("--ad-delay", options.ad_delay_seconds,
                    "Seconds until a requested interstitial is ready")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--ad-interval", options.ad_interval_seconds,
+                   "Seconds at least between two full-screen adverts (default 180)")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--ascii", options.ascii, "Draw with ASCII only");
     app.add_flag("--unicode", options.unicode, "Draw with Unicode even outside a UTF-8 locale");

@@ -636,8 +636,7 @@ std::vector<Row> Reader::rows(Clock::time_point now) {
     }
     if (interstitial_drawn_) {
         std::vector<Line> advert;
-        for (std::string& row :
-             interstitial_rows(model_->ads.interstitial_unit, columns_, lines_, charset_)) {
+        for (std::string& row : interstitial_rows(columns_, lines_, charset_)) {
             advert.push_back(Line{{{std::move(row), Style::Advert}}});
         }
         return full_screen(advert, columns_, lines_);

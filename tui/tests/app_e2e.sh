@@ -9,7 +9,7 @@ command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; 
 source "$(dirname "$0")/tmux-lib.sh"
 
 # The reader's lists go to the test's own folder, not to the home of whoever runs it.
-start app "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+start app "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 --ad-interval 0 \
     --log $work/app.log 2>$work/app.err; echo \$? >$work/app.status"
 
 echo "without a terminal, it says so and exits with 2 at once"
@@ -25,7 +25,7 @@ rm "$work/no-tty.err"
 echo "home"
 expect "▸ Mathematics"
 [[ $(line 1) == " Formulary" ]] || fail "the title is not on the first line"
-expect -n "Test advert"
+expect -n "Advertisement"
 
 echo "a subject's 15th topic, and back to it with Esc, its focus kept"
 fifteenth=$(grep '^= ' "$(dirname "$0")/../../content/mathematics/geometry.sheet" | sed -n 15p | cut -c3-)
@@ -62,7 +62,8 @@ expect " Formulary"
 echo "a category, with the banner in its own slot above the bar"
 keys Enter
 expect "Subjects"
-expect "defaultBanner"
+expect "Advertisement"
+expect -n "defaultBanner"
 [[ $(line 4) == *"Test advert"* ]] || fail "the banner does not say Test advert"
 [[ $(line 6) == *Mathematics*Chemistry*Physics* ]] || fail "the bar is not under the banner"
 
@@ -118,7 +119,7 @@ for _ in $(seq 50); do [[ -s $work/app.status ]] && break; sleep 0.1; done
 [[ -s $work/data/formulary/recent ]] || fail "the recent pages were not kept"
 
 echo "the favourite outlives the run: found in Favourites from home, and opened"
-start again "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+start again "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 --ad-interval 0 \
     --log $work/app.log 2>$work/again.err"
 expect "▸ ★ Favourites"
 keys F
@@ -131,16 +132,34 @@ t kill-session -t again
 
 echo "a damaged store is said once and replaced, what it held kept aside"
 printf 'mathematics/geometry/no-such-page\n\033]0;garbage\n' >"$work/data/formulary/favourites"
-start damaged "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+start damaged "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 --ad-interval 0 \
     --log $work/app.log 2>$work/damaged.err"
 expect "Your favourites were damaged (line 2 of favourites)"
 t kill-session -t damaged
 grep -qF garbage "$work/data/formulary/favourites" && fail "the damaged store was not replaced"
 grep -qF garbage "$work/data/formulary/favourites.corrupt" || fail "the damaged text was not kept"
-start damaged "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+start damaged "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 --ad-interval 0 \
     --log $work/app.log 2>$work/damaged.err"
 expect "▸ Mathematics"
 sleep 0.3
 expect -n "damaged"
 t kill-session -t damaged
+
+echo "at most one interstitial in three minutes, however often the app asks"
+start capped "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
+    --log $work/app.log 2>$work/capped.err"
+expect "▸ Mathematics"
+keys Enter
+expect "Subjects"
+keys h
+expect "Press Esc or x to close"
+keys x
+expect "▸ Mathematics"
+keys Enter
+expect "Subjects"
+keys h
+expect " Formulary"
+expect "▸ Mathematics"
+expect -n "Press Esc or x to close"
+t kill-session -t capped
 echo "passed"

@@ -11,18 +11,19 @@ command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; 
 source "$(dirname "$0")/tmux-lib.sh"
 
 # The shell records the app's exit status: tmux may mark the pane dead before it learns it.
-start app "env LANG=C.UTF-8 TERM=tmux-256color $program $scene --ad-delay 0 --log $work/app.log \
+start app "env LANG=C.UTF-8 TERM=tmux-256color $program $scene --ad-delay 0 --ad-interval 0 --log $work/app.log \
     2>$work/app.err; echo \$? >$work/app.status"
 
 echo "home"
 expect "▸ Mathematics"
 [[ $(line 1) == " Formulary" ]] || fail "the title is not on the first line"
-expect -n "Test advert"
+expect -n "Advertisement"
 
 echo "a category: the banner is placed, the bar shows"
 keys Enter
 expect "Special functions"
-expect "defaultBanner"
+expect "Advertisement"
+expect -n "defaultBanner"
 [[ $(line 1) =~ ^\ *$ ]] || fail "the banner's margin is not kept"
 [[ $(line 2) == *┌*┐* ]] || fail "the banner's box is not on line 2"
 [[ $(line 4) == *"Test advert"* ]] || fail "the banner does not say Test advert"
@@ -71,7 +72,8 @@ echo "the full-screen advert, and back to where the reader was"
 keys Left Left Left Enter
 expect "Special functions"
 keys Down Down Enter
-expect "test-interstitial-unit"
+expect "Advertisement"
+expect -n "test-interstitial-unit"
 expect "[x]"
 keys Down Tab
 keys Escape
@@ -116,7 +118,7 @@ expect -n "Definition"
 
 echo "ASCII where the locale is not UTF-8"
 # The shell gives way to the app, so that the pane's process is the app, to be killed.
-start ascii "exec env LANG=C LC_ALL=C TERM=tmux-256color $program $scene --ad-delay 0 \
+start ascii "exec env LANG=C LC_ALL=C TERM=tmux-256color $program $scene --ad-delay 0 --ad-interval 0 \
     --log $work/app.log 2>$work/ascii.err"
 expect "> Mathematics"
 keys Enter
@@ -137,7 +139,7 @@ expect -n "B(x, y)"
 echo "a log that cannot be written is said on the status line and in the exit status"
 # Without the home menu's reference to the mathematics panel, its press logs an error.
 sed '/"MathematicsPannel"/d' "$scene" >"$work/broken.json"
-start lost "env LANG=C.UTF-8 TERM=tmux-256color $program $work/broken.json --ad-delay 0 \
+start lost "env LANG=C.UTF-8 TERM=tmux-256color $program $work/broken.json --ad-delay 0 --ad-interval 0 \
     --log /dev/full 2>$work/lost.err; echo \$? >$work/lost.status"
 session=lost
 expect "▸ Mathematics"
@@ -151,7 +153,7 @@ grep -qF "errors could not be logged: /dev/full" "$work/lost.err" || fail "nothi
 echo "a log that falls back says where it went"
 : >"$work/not-a-folder"
 start fallback "exec env LANG=C.UTF-8 TERM=tmux-256color XDG_STATE_HOME=$work/not-a-folder \
-    TMPDIR=$work $program $scene --ad-delay 0 2>$work/fallback.err"
+    TMPDIR=$work $program $scene --ad-delay 0 --ad-interval 0 2>$work/fallback.err"
 session=fallback
 expect "Errors are logged to $work/formulary-$(id -u)/formulary.log"
 t kill-session -t fallback
@@ -166,7 +168,7 @@ LC_ALL=C grep -q $'\x1b' "$work/hostile.err" && fail "an ESC reached standard er
 echo "a storm of resizes with SIGTERM, SIGINT or SIGQUIT still restores the terminal"
 # The handler's write of the restoring sequence must not be cut short by the resizes.
 for signal in TERM INT QUIT TERM INT; do
-    start storm "exec env LANG=C.UTF-8 TERM=tmux-256color $program $scene --ad-delay 0 \
+    start storm "exec env LANG=C.UTF-8 TERM=tmux-256color $program $scene --ad-delay 0 --ad-interval 0 \
         --log $work/app.log 2>$work/storm.err"
     expect "▸ Mathematics"
     pid=$(t display-message -p -t storm '#{pane_pid}')

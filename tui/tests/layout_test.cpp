@@ -348,7 +348,7 @@ TEST_F(Frames, TheBannerStandsInRowsOfItsOwnAtTopCentre) {
     EXPECT_EQ(f.plan.regions.banner_rows, 5);
     EXPECT_EQ(rows[0], std::string(80, ' '));
     EXPECT_EQ(columns_of(rows[1], "┌"), std::vector<int>{20});
-    EXPECT_NE(rows[2].find("defaultBanner"), std::string::npos);
+    EXPECT_NE(rows[2].find("Advertisement"), std::string::npos);
     EXPECT_NE(rows[3].find("Test advert"), std::string::npos);
     EXPECT_EQ(columns_of(rows[4], "┘"), std::vector<int>{59});
     EXPECT_NE(rows[5].find(" Home "), std::string::npos) << "the bar comes under the banner";
@@ -369,10 +369,10 @@ TEST_F(Frames, TheBannerShrinksToFitSmallTerminals) {
         std::string text;  // on the box's first inner row
     };
     const Case cases[] = {
-        {40, 20, 5, 40, "defaultBanner"},
-        {30, 24, 5, 30, "defaultBanner"},
-        {40, 12, 4, 40, "defaultBanner"},  // without its margin
-        {40, 10, 3, 40, "defaultBanner: Test advert"},
+        {40, 20, 5, 40, "Advertisement"},
+        {30, 24, 5, 30, "Advertisement"},
+        {40, 12, 4, 40, "Advertisement"},  // without its margin
+        {40, 10, 3, 40, "Advertisement"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.lines));
@@ -398,7 +398,8 @@ TEST_F(Frames, ABottomBannerStandsAboveTheStatusLine) {
     EXPECT_EQ(r.bars_first, 0);
     EXPECT_EQ(r.banner_first + r.banner_rows, 29);
     EXPECT_EQ(r.body_first + r.body_rows, r.banner_first) << "the body stops above the slot";
-    EXPECT_NE(rows[static_cast<std::size_t>(r.banner_first + 1)].find("low"), std::string::npos);
+    EXPECT_NE(rows[static_cast<std::size_t>(r.banner_first + 1)].find("Advertisement"),
+              std::string::npos);
 }
 
 TEST_F(Frames, TheFocusedButtonIsMarkedAndItsLabelReversed) {

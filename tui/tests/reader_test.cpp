@@ -329,8 +329,8 @@ TEST_F(ReaderTest, TheFullScreenAdvertClosesBackToWhereTheReaderWas) {
     key(K::Enter);
     ASSERT_TRUE(app.ads->interstitial_showing());
     auto rows = screen();
-    EXPECT_TRUE(shows("Test advert"));
-    EXPECT_TRUE(shows("test-interstitial-unit"));
+    EXPECT_TRUE(shows("Advertisement"));
+    EXPECT_FALSE(shows("test-interstitial-unit")) << "the unit means nothing to the reader";
     EXPECT_EQ(rows[0].substr(rows[0].size() - 3), "[x]");
     const Focus before = reader->focus();
     const Engine::State state = app.session.engine().snapshot();
@@ -378,7 +378,7 @@ protected:
 TEST_F(QuietReaderTest, WithoutAdvertsHandlersRunButNothingIsDrawn) {
     key(K::Enter);  // places the banner
     EXPECT_TRUE(app.ads->banner().has_value()) << "the ad handlers still run";
-    EXPECT_FALSE(shows("defaultBanner"));
+    EXPECT_FALSE(shows("Advertisement"));
     EXPECT_EQ(row_of(" Home "), 0) << "no slot is kept for it";
     tab_to("topic-gamma");
     key(K::Enter);
