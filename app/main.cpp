@@ -137,6 +137,7 @@ struct AppOptions {
     double ad_delay_seconds = 20;
     double ad_interval_seconds = 180;
     std::string log_path;
+    std::string theme;
 };
 
 // The reader's favourites and recent pages go in the XDG data folder; with no home to
@@ -153,6 +154,8 @@ std::unique_ptr<Storage> reader_storage() {
 int run_app(const std::string& scene_path, const AppOptions& app) {
     TerminalOptions options;
     options.no_ads = app.no_ads;
+    options.theme = app.theme.empty() ? tui::default_theme(std::getenv("NO_COLOR"))
+                                      : *tui::theme_named(app.theme);
     options.charset = app.ascii     ? tui::CharsetChoice::Ascii
                       : app.unicode ? tui::CharsetChoice::Unicode
                                     : tui::CharsetChoice::Auto;
@@ -295,6 +298,10 @@ int main(int argc, char** argv) {
     app.add_flag("--ascii", options.ascii, "Draw with ASCII only");
     app.add_flag("--unicode", options.unicode, "Draw with Unicode even outside a UTF-8 locale");
     app.add_option("--log", options.log_path, "The file the app's error log goes to");
+    app.add_option("--theme", options.theme,
+                   "Colours for a light or dark background, or none (default: the terminal's; "
+                   "none when NO_COLOR is set)")
+        ->check(CLI::IsMember({"auto", "light", "dark", "mono"}));
 
     CLI::App* drive_command =
         app.add_subcommand("drive", "Run a scene headless, driven by commands on standard input");

@@ -13,17 +13,28 @@ enum Pair : short { TitlePair = 1, HeadingPair, FormulaPair, BannerPair, AdvertP
 
 }  // namespace
 
-Painter::Painter() {
-    if (has_colors() && start_color() == OK) {
-        use_default_colors();
-        init_pair(TitlePair, COLOR_CYAN, -1);
-        init_pair(HeadingPair, COLOR_YELLOW, -1);
-        init_pair(FormulaPair, COLOR_GREEN, -1);
-        init_pair(BannerPair, COLOR_BLACK, COLOR_YELLOW);
-        init_pair(AdvertPair, COLOR_WHITE, COLOR_BLUE);
-        init_pair(RulePair, COLOR_BLUE, -1);
-        colours_ = true;
+Painter::Painter(Theme theme) {
+    if (theme == Theme::Mono || !has_colors() || start_color() != OK) {
+        return;
     }
+    use_default_colors();
+    // -1 is the terminal's own colour. Magenta reads on light and dark backgrounds alike;
+    // with Auto, everything else keeps the terminal's foreground.
+    struct Palette {
+        short title, heading, formula, rule;
+    };
+    const Palette palette =
+        theme == Theme::Dark    ? Palette{COLOR_CYAN, COLOR_YELLOW, COLOR_GREEN, COLOR_BLUE}
+        : theme == Theme::Light ? Palette{COLOR_BLUE, COLOR_MAGENTA, COLOR_GREEN, COLOR_CYAN}
+                                : Palette{-1, COLOR_MAGENTA, -1, -1};
+    init_pair(TitlePair, palette.title, -1);
+    init_pair(HeadingPair, palette.heading, -1);
+    init_pair(FormulaPair, palette.formula, -1);
+    init_pair(BannerPair, COLOR_BLACK, COLOR_YELLOW);
+    init_pair(AdvertPair, COLOR_WHITE, COLOR_BLUE);
+    init_pair(RulePair, palette.rule, -1);
+    colours_ = true;
+    dim_rules_ = palette.rule == -1;
 }
 
 int Painter::attributes(Style style) const {
@@ -43,7 +54,7 @@ int Painter::attributes(Style style) const {
         case Style::TableHeader:
             return A_BOLD;
         case Style::Rule:
-            return colours_ ? colour(RulePair) : A_DIM;
+            return colours_ && !dim_rules_ ? colour(RulePair) : A_DIM;
         case Style::Banner:
             return colours_ ? colour(BannerPair) : A_REVERSE;
         case Style::Advert:

@@ -154,9 +154,7 @@ bool Reader::handle(const Input& input, Clock::time_point now) {
     }
     switch (mode_) {
         case Mode::Help:
-            if (input.kind != Input::Kind::None) {
-                mode_ = Mode::Reading;
-            }
+            helping(input);
             return true;
         case Mode::Search:
             searching(input, now);
@@ -176,6 +174,45 @@ bool Reader::handle(const Input& input, Clock::time_point now) {
             return true;
     }
     return true;
+}
+
+// The help scrolls as a page does; Esc, Backspace, ? or q take the reader back.
+void Reader::helping(const Input& input) {
+    using K = Input::Kind;
+    const int page = std::max(1, lines_ - 2);
+    switch (input.kind) {
+        case K::Up:
+            --help_scroll_;
+            break;
+        case K::Down:
+            ++help_scroll_;
+            break;
+        case K::PageUp:
+            help_scroll_ -= page;
+            break;
+        case K::PageDown:
+            help_scroll_ += page;
+            break;
+        case K::Home:
+            help_scroll_ = 0;
+            break;
+        case K::End:
+            help_scroll_ = 1'000'000;
+            break;
+        case K::Escape:
+        case K::Backspace:
+            mode_ = Mode::Reading;
+            break;
+        case K::Char:
+            if (input.ch == U' ') {
+                help_scroll_ += page;
+            } else if (input.ch == U'?' || input.ch == U'q') {
+                mode_ = Mode::Reading;
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void Reader::advert(const Input& input) {
@@ -251,6 +288,7 @@ void Reader::reading(const Input& input, Clock::time_point now) {
                 open_list(PageList::Kind::Recent);
             } else if (input.ch == U'?') {
                 mode_ = Mode::Help;
+                help_scroll_ = 0;
             } else if (input.ch == U'/') {
                 search_.emplace(session_);
                 mode_ = Mode::Search;
@@ -642,7 +680,23 @@ std::vector<Row> Reader::rows(Clock::time_point now) {
         return full_screen(advert, columns_, lines_);
     }
     if (mode_ == Mode::Help) {
-        return full_screen(help_lines(options_.log, columns_, charset_), columns_, lines_);
+        std::vector<Line> help = help_lines(options_.log, body_width(columns_), charset_);
+        const int room = lines_ - 1;
+        const int total = static_cast<int>(help.size());
+        help_scroll_ = std::clamp(help_scroll_, 0, std::max(0, total - room));
+        std::vector<Line> shown(help.begin() + help_scroll_,
+                                help.begin() + std::min(total, help_scroll_ + room));
+        std::vector<Row> rows = full_screen(shown, columns_, room);
+        bool more = help_scroll_ + room < total;
+        bool unicode = charset_ == Charset::Unicode;
+        std::string keys = unicode ? "Esc back · ↑↓ PgUp PgDn scroll" : "Esc back, Up/Down scroll";
+        if (more || help_scroll_ > 0) {
+            keys += concat(
+                {" · ", std::to_string(help_scroll_ + room < total ? help_scroll_ + room : total),
+                 "/", std::to_string(total)});
+        }
+        rows.push_back(Row{fit_line(Line{{{" " + keys, Style::Status}}}, columns_)});
+        return rows;
     }
     if (mode_ == Mode::Search) {
         return search_->rows(columns_, lines_, charset_);

@@ -60,6 +60,7 @@ private:
     void note_position();
 
     void reading(const Input& input, Clock::time_point now);
+    void helping(const Input& input);
     void searching(const Input& input, Clock::time_point now);
     void choosing(const Input& input, Clock::time_point now);
     void open_list(PageList::Kind kind);
@@ -105,6 +106,7 @@ private:
     Focus focus_;
     std::optional<SearchBox> search_;
     std::optional<PageList> list_;
+    int help_scroll_ = 0;
 
     std::string message_;
     Clock::time_point message_until_{};

@@ -10,6 +10,7 @@
 #include "tui/Input.h"
 #include "tui/Painter.h"
 #include "tui/Reader.h"
+#include "tui/TerminalMode.h"
 #include "tui/Text.h"
 
 namespace formulary {
@@ -17,7 +18,7 @@ namespace {
 
 void run_until_quit(Session& session, const TerminalOptions& options, typeset::Charset charset) {
     using tui::Input;
-    tui::Painter painter;
+    tui::Painter painter(options.theme);
     tui::Reader reader(
         session, charset,
         {.no_ads = options.no_ads, .log = options.log, .copy = tui::copy_to_clipboard});
@@ -33,7 +34,12 @@ void run_until_quit(Session& session, const TerminalOptions& options, typeset::C
         Input input = tui::read_input();
         auto now = tui::Reader::Clock::now();
         bool redraw = false;
-        if (input.kind == Input::Kind::Resize) {
+        if (input.kind == Input::Kind::Suspend) {
+            tui::suspend();
+            fit_terminal();
+            clearok(curscr, TRUE);  // whatever ran meanwhile drew over the screen
+            redraw = true;
+        } else if (input.kind == Input::Kind::Resize) {
             fit_terminal();
             redraw = true;
         } else if (input.kind != Input::Kind::None) {

@@ -5,6 +5,7 @@
 #include "session/Session.h"
 #include "tui/LogFile.h"
 #include "tui/TerminalMode.h"
+#include "tui/Theme.h"
 
 namespace formulary {
 
@@ -16,6 +17,7 @@ struct TerminalOptions {
     // as it shows.
     bool no_ads = false;
     tui::CharsetChoice charset = tui::CharsetChoice::Auto;
+    tui::Theme theme = tui::Theme::Auto;
 };
 
 // Runs the full-screen terminal app until the reader quits, on a session with its scene

@@ -132,6 +132,13 @@ TerminalMode::TerminalMode() {
     timeout(read_timeout_ms);
 }
 
+void suspend() {
+    endwin();
+    std::raise(SIGTSTP);  // stops here, by its default action, until continued
+    reset_prog_mode();
+    refresh();
+}
+
 TerminalMode::~TerminalMode() {
     endwin();
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {

@@ -27,4 +27,8 @@ public:
     static constexpr int read_timeout_ms = 250;
 };
 
+// Ctrl-Z: the terminal given back as it was and the process stopped, as the shell's job
+// control expects; when `fg` continues it, full-screen mode again. Needs a TerminalMode.
+void suspend();
+
 }  // namespace formulary::tui

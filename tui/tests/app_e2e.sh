@@ -145,6 +145,26 @@ sleep 0.3
 expect -n "damaged"
 t kill-session -t damaged
 
+echo "Ctrl-Z suspends to the shell, and fg resumes with the screen drawn again"
+start shell "env PS1='shell\$ ' LANG=C.UTF-8 TERM=tmux-256color bash --norc -i"
+session=shell
+expect "shell$"
+keys -l "XDG_DATA_HOME=$work/data $program --ad-delay 0 --ad-interval 0 --log $work/app.log"
+keys Enter
+expect "▸ Mathematics"
+keys C-z
+expect "Stopped"
+expect -n "▸ Mathematics"
+keys -l "clear; fg"
+keys Enter
+expect "▸ Mathematics"
+expect " Formulary"
+keys Down
+expect "▌  ▸ Chemistry"
+keys q
+expect "shell$"
+t kill-session -t shell
+
 echo "at most one interstitial in three minutes, however often the app asks"
 start capped "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
     --log $work/app.log 2>$work/capped.err"

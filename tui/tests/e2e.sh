@@ -103,8 +103,10 @@ expect "Definition"
 
 echo "help"
 keys '?'
+expect "Keys (Esc or ? to go back)"
+keys End
 expect "$work/app.log"
-keys Space
+keys Escape
 expect "Definition"
 
 echo "quit restores the terminal"
@@ -126,6 +128,25 @@ expect "+--------------------------------------+"
 keys Enter
 expect "B(x, y) = ---------"
 screen | LC_ALL=C grep -q '[^ -~]' && fail "a byte that is not ASCII was drawn"
+
+echo "NO_COLOR draws without colour; --theme chooses colours"
+start mono "exec env LANG=C.UTF-8 TERM=tmux-256color NO_COLOR=1 $program $scene --ad-delay 0 \
+    --log $work/app.log 2>$work/mono.err"
+session=mono
+expect "▸ Mathematics"
+keys Enter
+expect "Special functions"
+t capture-pane -p -e -t mono | grep -qE $'\e\\[([0-9;]*;)?(3|4)[0-7]m' && fail "NO_COLOR, yet colours were drawn"
+t kill-session -t mono
+start dark "exec env LANG=C.UTF-8 TERM=tmux-256color NO_COLOR=1 $program $scene --theme dark \
+    --ad-delay 0 --log $work/app.log 2>$work/dark.err"
+session=dark
+expect "▸ Mathematics"
+keys Enter
+expect "Special functions"
+t capture-pane -p -e -t dark | grep -qE $'\e\\[([0-9;]*;)?33m' || fail "--theme dark drew no yellow heading"
+t kill-session -t dark
+session=ascii
 
 echo "a kill restores the terminal"
 kill -TERM "$(t display-message -p -t ascii '#{pane_pid}')"

@@ -501,13 +501,59 @@ TEST_F(ReaderTest, CopySendsTheFocusedFormulasLatex) {
 TEST_F(ReaderTest, HelpShowsTheKeysAndTheLogFile) {
     key(K::Char, U'?');
     EXPECT_EQ(reader->mode(), Reader::Mode::Help);
+    key(K::End);
     EXPECT_TRUE(shows("Errors are logged to:"));
     EXPECT_TRUE(shows("/dev/full"));
-    EXPECT_TRUE(shows("search titles, headings and formulas"));
     key(K::Char, U'j');
+    EXPECT_EQ(reader->mode(), Reader::Mode::Help) << "other keys leave it open";
+    key(K::Escape);
     EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
     EXPECT_FALSE(reader->handle({K::Char, U'q'}, now)) << "q quits";
     EXPECT_FALSE(reader->handle({K::Interrupt}, now)) << "and Ctrl-C";
+}
+
+// Every key the reader can press is in the help, which scrolls to show them all at 40x20.
+TEST_F(ReaderTest, HelpScrollsAndListsEveryKey) {
+    reader->resize(40, 20);
+    key(K::Char, U'?');
+    EXPECT_TRUE(shows("Keys (Esc or ? to go back)"));
+    std::string seen;
+    for (int i = 0; i < 60; ++i) {
+        for (const std::string& row : screen()) {
+            seen += row + "\n";
+        }
+        key(K::Down);
+    }
+    for (const char* key : {"Esc, Backspace",
+                            "Enter",
+                            "Tab, Shift-Tab",
+                            "PgUp PgDn Space",
+                            "Home End",
+                            "mouse",
+                            " / ",
+                            " h ",
+                            " f ",
+                            " F ",
+                            " r ",
+                            " c ",
+                            " C ",
+                            " ? ",
+                            "Ctrl-Z",
+                            "q, Ctrl-C",
+                            "Esc, x",
+                            "Ctrl-U, Ctrl-W",
+                            "In the search",
+                            "Errors are logged to:"}) {
+        EXPECT_NE(seen.find(key), std::string::npos) << key;
+    }
+    for (const std::string& row : screen()) {
+        EXPECT_EQ(typeset::display_width(row), 40) << row;
+    }
+    EXPECT_TRUE(shows("Errors are logged to:")) << "scrolled to the end";
+    key(K::Home);
+    EXPECT_TRUE(shows("Keys (Esc or ? to go back)"));
+    key(K::Char, U'?');
+    EXPECT_EQ(reader->mode(), Reader::Mode::Reading);
 }
 
 TEST_F(ReaderTest, ALogThatLosesLinesIsSaidOnceOnTheStatusLineAndInTheHelp) {
@@ -521,6 +567,7 @@ TEST_F(ReaderTest, ALogThatLosesLinesIsSaidOnceOnTheStatusLineAndInTheHelp) {
     reader->tick(now);
     EXPECT_NE(reader->status(now).rfind("Errors cannot", 0), 0u) << "said once";
     key(K::Char, U'?');
+    key(K::End);
     EXPECT_TRUE(shows("Errors cannot be logged:"));
 }
 

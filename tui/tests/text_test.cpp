@@ -7,6 +7,7 @@
 
 #include "tui/Clipboard.h"
 #include "tui/TableLayout.h"
+#include "tui/Theme.h"
 #include "typeset/Formula.h"
 
 namespace formulary::tui {
@@ -75,6 +76,17 @@ TEST(Clipboard, Osc52CarriesTheTextInBase64) {
     EXPECT_EQ(base64("foobar"), "Zm9vYmFy");
     EXPECT_EQ(base64("\xff\xfe"), "//4=");
     EXPECT_EQ(osc52("E = mc^2"), "\033]52;c;RSA9IG1jXjI=\a");
+}
+
+TEST(Theme, NoColorAsksForNoneUnlessAThemeIsNamed) {
+    EXPECT_EQ(default_theme(nullptr), Theme::Auto);
+    EXPECT_EQ(default_theme(""), Theme::Auto) << "set but empty does not count";
+    EXPECT_EQ(default_theme("1"), Theme::Mono);
+    EXPECT_EQ(theme_named("light"), Theme::Light);
+    EXPECT_EQ(theme_named("dark"), Theme::Dark);
+    EXPECT_EQ(theme_named("mono"), Theme::Mono);
+    EXPECT_EQ(theme_named("auto"), Theme::Auto);
+    EXPECT_EQ(theme_named("sepia"), std::nullopt);
 }
 
 }  // namespace

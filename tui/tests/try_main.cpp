@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     std::string scene_path;
     std::string log_request;
     TerminalOptions options;
+    bool theme_given = false;
     std::chrono::milliseconds ad_delay{2000};
     std::chrono::milliseconds ad_interval = std::chrono::minutes(3);
     for (int i = 1; i < argc; ++i) {
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
             ad_delay = std::chrono::milliseconds(std::atol(argv[++i]));
         } else if (arg == "--ad-interval" && has_value) {
             ad_interval = std::chrono::milliseconds(std::atol(argv[++i]));
+        } else if (arg == "--theme" && has_value && tui::theme_named(argv[i + 1])) {
+            options.theme = *tui::theme_named(argv[++i]);
+            theme_given = true;
         } else if (arg == "--log" && has_value) {
             log_request = argv[++i];
         } else if (!arg.starts_with("--") && scene_path.empty()) {
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
     }
     if (scene_path.empty()) {
         return usage();
+    }
+    if (!theme_given) {
+        options.theme = tui::default_theme(std::getenv("NO_COLOR"));
     }
     std::unique_ptr<tui::LogFile> log = tui::open_log(log_request);
     options.log = log.get();
