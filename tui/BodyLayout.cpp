@@ -1,5 +1,7 @@
 #include "tui/BodyLayout.h"
 
+#include <algorithm>
+
 #include "tui/BlockLayout.h"
 #include "tui/Glyphs.h"
 #include "tui/Text.h"
@@ -135,6 +137,49 @@ BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset,
         body.targets[i].block = shortcut_block;
     }
     return body;
+}
+
+namespace {
+
+// Where every block and button begins, in the order drawn.
+std::vector<std::pair<BodyAnchor, int>> starts(const BodyLayout& body) {
+    std::vector<std::pair<BodyAnchor, int>> out;
+    for (const BodyLayout::Place& place : body.blocks) {
+        out.push_back({{place.item, place.block, 0}, place.first_line});
+    }
+    for (const Target& target : body.targets) {
+        if (target.kind != Target::Kind::Formula) {
+            out.push_back({{target.item, -1, 0}, target.first_line});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    return out;
+}
+
+}  // namespace
+
+BodyAnchor anchor_at(const BodyLayout& body, int line) {
+    BodyAnchor anchor;
+    for (const auto& [start, first] : starts(body)) {
+        if (first > line) {
+            break;
+        }
+        anchor = {start.item, start.block, line - first};
+    }
+    return anchor;
+}
+
+int line_at(const BodyLayout& body, const BodyAnchor& anchor) {
+    const auto all = starts(body);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& [start, first] = all[i];
+        if (start.item == anchor.item && start.block == anchor.block) {
+            int end = i + 1 < all.size() ? all[i + 1].second : static_cast<int>(body.lines.size());
+            return first + std::clamp(anchor.offset, 0, std::max(0, end - first - 1));
+        }
+    }
+    return 0;
 }
 
 std::string screen_title(const ScreenModel& screen, Charset charset) {

@@ -46,6 +46,18 @@ struct Shortcut {
 };
 inline constexpr int shortcut_block = -2;
 
+// A line of the body told by what it draws rather than by its number, so that it can be
+// found again in a layout of another width: `offset` lines into the content block (or the
+// button) that begins last at or before it.
+struct BodyAnchor {
+    std::string item;
+    int block = -1;  // -1: the button `item`
+    int offset = 0;
+};
+BodyAnchor anchor_at(const BodyLayout& body, int line);
+// The line the anchor names in `body`, kept within its block; 0 when nothing of it is there.
+int line_at(const BodyLayout& body, const BodyAnchor& anchor);
+
 BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset,
                        const std::vector<Shortcut>& shortcuts = {});
 

@@ -196,6 +196,20 @@ void Focus::to_edge(const FocusView& view, int direction) {
     }
 }
 
+void Focus::keep_view(const FocusView& view) {
+    scroll = std::clamp(scroll, 0, max_scroll(view));
+    if (in_bar(view) || seen(view)) {
+        return;
+    }
+    if (body_index(view) < 0) {
+        settle(view, false);
+        return;
+    }
+    if (int first = first_in_view(view); first >= 0) {
+        key = key_of(view.body.targets[static_cast<std::size_t>(first)]);
+    }
+}
+
 void Focus::settle(const FocusView& view, bool top_changed) {
     if (top_changed) {
         scroll = 0;

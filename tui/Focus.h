@@ -58,6 +58,9 @@ public:
     // button of the top screen in view, else the first target in view. A new top screen
     // is read from its start.
     void settle(const FocusView& view, bool top_changed);
+    // After the view changed size: the scroll position kept (within bounds), and focus on
+    // a body target scrolled out of view moved to the first one in it.
+    void keep_view(const FocusView& view);
 
 private:
     int max_scroll(const FocusView& view) const;

@@ -106,11 +106,19 @@ BodyLayout Reader::cached_layout(int width) {
     return body;
 }
 
+// The line at the top of the view stays at the top, whatever the new width makes of the
+// lines; focus that the new view leaves out goes to what is in it, rather than pulling the
+// view away to itself.
 void Reader::resize(int columns, int lines) {
+    const bool laid_out = model_ != nullptr;
+    const BodyAnchor top = laid_out ? anchor_at(laid_out_.body, focus_.scroll) : BodyAnchor{};
     columns_ = std::max(columns, 1);
     lines_ = std::max(lines, 1);
     sync();
-    focus_.settle(focus_view(), false);
+    if (laid_out) {
+        focus_.scroll = line_at(laid_out_.body, top);
+    }
+    focus_.keep_view(focus_view());
 }
 
 // With adverts off the plug-in still runs, but a full-screen advert is closed as soon as
@@ -653,7 +661,7 @@ bool Reader::tick(Clock::time_point now) {
     }
     if (advert_drawn() != interstitial_drawn_ || drawn_banner() != banner_drawn_) {
         changed = true;
-        focus_.settle(focus_view(), false);
+        focus_.keep_view(focus_view());
     }
     bool message_now = !message_.empty() && now < message_until_;
     if (message_now != message_shown_) {

@@ -104,6 +104,21 @@ keys Enter
 expect " Universal constants"
 expect "│ 1.380 649 × 10⁻²³  │ exact          │ J K⁻¹"
 expect "Defining constants of the SI"
+
+echo "a resize with the banner on keeps the line at the top of the view"
+keys PageDown PageDown
+sleep 0.3
+title_row=$(screen | grep -n "^ Universal constants" | head -1 | cut -d: -f1)
+top_line=$(line $((title_row + 1)))
+[[ -n ${top_line// /} ]] || fail "no line at the top of the view"
+t resize-window -t app -x 40 -y 20
+expect "Advertisement"
+sleep 0.3
+expect -n "▌  ▸ Home"
+t resize-window -t app -x 80 -y 30
+sleep 0.3
+[[ $(line $((title_row + 1))) == "$top_line" ]] || fail "the top line was: $top_line"
+keys Home
 keys Right Right Right Right Right
 keys Enter
 expect "Press Esc or x to close"

@@ -616,6 +616,28 @@ TEST_F(ReaderTest, ResizingKeepsFocusAndFitsEverySize) {
     }
 }
 
+// With the banner drawn, a resize keeps the line at the top of the view at the top, and
+// focus does not pull the view to the page's end.
+TEST_F(ReaderTest, ResizingKeepsTheTopLine) {
+    key(K::Enter);
+    key(K::Enter);
+    ASSERT_EQ(top(), "beta");
+    ASSERT_TRUE(app.ads->banner().has_value());
+    key(K::PageDown);
+    key(K::Down);
+    const int body_first = row_of(" Mathematics › Beta function") + 1;
+    const std::string top_line = screen()[static_cast<std::size_t>(body_first)];
+    const int scroll = reader->focus().scroll;
+    ASSERT_GT(scroll, 0);
+    for (auto [columns, lines] : {std::pair{40, 20}, {60, 24}, {80, 30}}) {
+        reader->resize(columns, lines);
+        EXPECT_NE(focused(), "beta-back") << columns;
+        EXPECT_GT(reader->focus().scroll, 0) << columns;
+    }
+    EXPECT_EQ(reader->focus().scroll, scroll);
+    EXPECT_EQ(screen()[static_cast<std::size_t>(body_first)], top_line);
+}
+
 }  // namespace
 }  // namespace formulary::tui
 
