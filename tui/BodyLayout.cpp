@@ -69,8 +69,24 @@ private:
             target = add_target({Target::Kind::Formula, owner.ref.id, index, first,
                                  static_cast<int>(lines.size()), owner.inside_top});
         }
+        const bool rows =
+            b.type == ContentBlock::Type::Table || b.type == ContentBlock::Type::Legend;
+        int row_target = -1;
         for (Line& line : lines) {
-            line.target = target;
+            // Each row of a table (past its header) or a legend is a target of its own.
+            if (rows && line.row >= 0 && !(b.type == ContentBlock::Type::Table && line.row == 0)) {
+                int at = static_cast<int>(layout_.lines.size());
+                if (row_target >= 0 &&
+                    layout_.targets[static_cast<std::size_t>(row_target)].row == line.row) {
+                    ++layout_.targets[static_cast<std::size_t>(row_target)].line_count;
+                } else {
+                    row_target = add_target({Target::Kind::Row, owner.ref.id, index, at, 1,
+                                             owner.inside_top, line.row});
+                }
+                line.target = row_target;
+            } else {
+                line.target = target;
+            }
             layout_.lines.push_back(std::move(line));
         }
         last_ = b.type == ContentBlock::Type::Heading ? Last::Heading : Last::Block;
@@ -145,11 +161,13 @@ namespace {
 std::vector<std::pair<BodyAnchor, int>> starts(const BodyLayout& body) {
     std::vector<std::pair<BodyAnchor, int>> out;
     for (const BodyLayout::Place& place : body.blocks) {
-        out.push_back({{place.item, place.block, 0}, place.first_line});
+        out.push_back({{place.item, place.block, -1, 0}, place.first_line});
     }
     for (const Target& target : body.targets) {
-        if (target.kind != Target::Kind::Formula) {
-            out.push_back({{target.item, -1, 0}, target.first_line});
+        if (target.kind == Target::Kind::Row) {
+            out.push_back({{target.item, target.block, target.row, 0}, target.first_line});
+        } else if (target.kind != Target::Kind::Formula) {
+            out.push_back({{target.item, -1, -1, 0}, target.first_line});
         }
     }
     std::stable_sort(out.begin(), out.end(),
@@ -165,7 +183,7 @@ BodyAnchor anchor_at(const BodyLayout& body, int line) {
         if (first > line) {
             break;
         }
-        anchor = {start.item, start.block, line - first};
+        anchor = {start.item, start.block, start.row, line - first};
     }
     return anchor;
 }
@@ -174,7 +192,7 @@ int line_at(const BodyLayout& body, const BodyAnchor& anchor) {
     const auto all = starts(body);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto& [start, first] = all[i];
-        if (start.item == anchor.item && start.block == anchor.block) {
+        if (start.item == anchor.item && start.block == anchor.block && start.row == anchor.row) {
             int end = i + 1 < all.size() ? all[i + 1].second : static_cast<int>(body.lines.size());
             return first + std::clamp(anchor.offset, 0, std::max(0, end - first - 1));
         }

@@ -11,16 +11,18 @@ namespace formulary::tui {
 
 using typeset::Charset;
 
-// Something on the screen that focus can rest on: a button to press, or a display formula
-// to copy. `item` is the button, or the item whose content holds the formula at `block`.
+// Something on the screen that focus can rest on: a button to press, a display formula or
+// a row of a table or legend to copy. `item` is the button, or the item whose content
+// holds the formula or the row at `block`.
 struct Target {
-    enum class Kind { Button, Formula, Shortcut };
+    enum class Kind { Button, Formula, Row, Shortcut };
     Kind kind = Kind::Button;
     std::string item;  // a shortcut's own id (tui/BodyLayout.h, Shortcut)
-    int block = -1;    // a formula's block; -1 for a button, shortcut_block for a shortcut
+    int block = -1;    // a formula's or row's block; -1 for a button; shortcut_block
     int first_line = 0;
     int line_count = 1;
     bool inside_top = false;  // the item is the top screen or lies inside it
+    int row = -1;             // of a table (not its header) or a legend
 
     bool operator==(const Target&) const = default;
 };
@@ -52,7 +54,10 @@ inline constexpr int shortcut_block = -2;
 struct BodyAnchor {
     std::string item;
     int block = -1;  // -1: the button `item`
+    int row = -1;    // a row of the table or legend at `block`
     int offset = 0;
+
+    bool operator==(const BodyAnchor&) const = default;
 };
 BodyAnchor anchor_at(const BodyLayout& body, int line);
 // The line the anchor names in `body`, kept within its block; 0 when nothing of it is there.

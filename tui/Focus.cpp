@@ -16,7 +16,7 @@ int count(const std::vector<Target>& targets) {
 }  // namespace
 
 FocusKey key_of(const Target& target) {
-    return {target.item, target.block};
+    return {target.item, target.block, target.row};
 }
 
 int Focus::body_index(const FocusView& view) const {

@@ -8,10 +8,12 @@
 namespace formulary::tui {
 
 // Where focus rests, told by item id rather than by position so that it outlives a layout:
-// a button (in the body or a bar), or the formula at `block` of `item`'s content.
+// a button (in the body or a bar), or the formula or table row at `block` of `item`'s
+// content.
 struct FocusKey {
     std::string item;
     int block = -1;
+    int row = -1;  // of the table or legend at `block`
 
     bool operator==(const FocusKey&) const = default;
 };

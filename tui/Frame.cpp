@@ -27,7 +27,8 @@ Row body_row(const Line* line, bool focused, Target::Kind kind, std::string_view
             // The item's own text, past its indent and marker.
             int column = gutter;
             for (const Span& span : line->spans) {
-                if (span.style == Style::Button || span.style == Style::Formula) {
+                if (kind == Target::Kind::Row || span.style == Style::Button ||
+                    span.style == Style::Formula) {
                     break;
                 }
                 column += typeset::display_width(span.text);

@@ -5,6 +5,7 @@
 #include "tui/Clipboard.h"
 #include "tui/Glyphs.h"
 #include "tui/Help.h"
+#include "tui/RowCopy.h"
 #include "tui/Text.h"
 
 namespace formulary::tui {
@@ -111,7 +112,13 @@ BodyLayout Reader::cached_layout(int width) {
 // view away to itself.
 void Reader::resize(int columns, int lines) {
     const bool laid_out = model_ != nullptr;
-    const BodyAnchor top = laid_out ? anchor_at(laid_out_.body, focus_.scroll) : BodyAnchor{};
+    // Resized again with nothing read meanwhile, the view keeps the line it first kept, so
+    // that sizes come and go without the view drifting.
+    const bool unmoved = laid_out && kept_top_ && kept_top_->scroll == focus_.scroll &&
+                         kept_top_->items == laid_out_.items;
+    const BodyAnchor top = unmoved    ? kept_top_->anchor
+                           : laid_out ? anchor_at(laid_out_.body, focus_.scroll)
+                                      : BodyAnchor{};
     columns_ = std::max(columns, 1);
     lines_ = std::max(lines, 1);
     sync();
@@ -119,6 +126,7 @@ void Reader::resize(int columns, int lines) {
         focus_.scroll = line_at(laid_out_.body, top);
     }
     focus_.keep_view(focus_view());
+    kept_top_ = KeptTop{top, laid_out_.items, focus_.scroll};
 }
 
 // With adverts off the plug-in still runs, but a full-screen advert is closed as soon as
@@ -301,7 +309,9 @@ void Reader::reading(const Input& input, Clock::time_point now) {
                 search_.emplace(session_);
                 mode_ = Mode::Search;
             } else if (input.ch == U'c') {
-                copy(now);
+                copy(Copy::Text, now);
+            } else if (input.ch == U'C') {
+                copy(Copy::Latex, now);
             } else if (input.ch == U' ') {
                 focus_.scroll_by(view, page);
             }
@@ -320,7 +330,7 @@ void Reader::activate(Clock::time_point now) {
         open_list(focus_.key.item == favourites_shortcut ? PageList::Kind::Favourites
                                                          : PageList::Kind::Recent);
     } else if (focus_.key.block >= 0) {
-        copy(now);
+        copy(Copy::Text, now);
     } else {
         press(focus_.key.item);
     }
@@ -411,37 +421,52 @@ void Reader::click(int x, int y) {
     }
 }
 
-void Reader::copy(Clock::time_point now) {
+// The focused formula's LaTeX, or the focused row as text or as LaTeX (tui/RowCopy.h); with
+// neither focused, the first formula or row in view stands in.
+void Reader::copy(Copy as, Clock::time_point now) {
     FocusView view = focus_view();
     int index = focus_.body_index(view);
-    bool on_formula = index >= 0 && focus_.key.block >= 0 && focus_.seen(view);
-    if (!on_formula) {
-        // The first formula in view stands in for a focused one.
+    auto copyable = [&](const Target& t) {
+        return t.kind == Target::Kind::Formula || t.kind == Target::Kind::Row;
+    };
+    const auto& targets = laid_out_.body.targets;
+    if (index < 0 || !copyable(targets[static_cast<std::size_t>(index)]) || !focus_.seen(view)) {
         index = -1;
-        for (int i = 0; i < static_cast<int>(laid_out_.body.targets.size()) && index < 0; ++i) {
-            const Target& t = laid_out_.body.targets[static_cast<std::size_t>(i)];
+        for (int i = 0; i < static_cast<int>(targets.size()) && index < 0; ++i) {
+            const Target& t = targets[static_cast<std::size_t>(i)];
             int last = t.first_line + t.line_count - 1;
-            if (t.kind == Target::Kind::Formula && last >= focus_.scroll &&
+            if (copyable(t) && last >= focus_.scroll &&
                 t.first_line < focus_.scroll + view.viewport) {
                 index = i;
             }
         }
         if (index < 0) {
-            say("No formula in view to copy", now);
+            say("No formula or row in view to copy", now);
             return;
         }
         focus_.focus(view, index);
     }
-    const Target& t = laid_out_.body.targets[static_cast<std::size_t>(index)];
-    std::string latex;
+    const Target& t = targets[static_cast<std::size_t>(index)];
+    const ContentBlock* block = nullptr;
     for (const ScreenItem& item : model_->body) {
-        if (item.ref.id == t.item) {
-            latex = item.blocks[static_cast<std::size_t>(t.block)].text;
+        if (item.ref.id == t.item && t.block < static_cast<int>(item.blocks.size())) {
+            block = &item.blocks[static_cast<std::size_t>(t.block)];
         }
     }
-    latex = clipboard_safe(latex);
-    bool copied = options_.copy && options_.copy(latex);
-    say(copied ? concat({"Copied LaTeX: ", sanitize(latex, charset_)})
+    if (block == nullptr) {
+        return;
+    }
+    const bool latex = t.kind == Target::Kind::Formula || as == Copy::Latex;
+    std::string text = t.kind == Target::Kind::Formula ? block->text
+                       : latex                         ? row_as_latex(*block, t.row)
+                                                       : row_as_text(*block, t.row);
+    text = clipboard_safe(text);
+    if (!options_.clipboard_unavailable.empty()) {
+        say(concat({"Cannot copy: ", options_.clipboard_unavailable}), now);
+        return;
+    }
+    bool copied = options_.copy && options_.copy(text);
+    say(copied ? concat({latex ? "Copied LaTeX: " : "Copied: ", sanitize(text, charset_)})
                : "Could not copy to the clipboard",
         now);
 }
@@ -621,9 +646,12 @@ void Reader::go_to_hit(Clock::time_point now) {
                 focus_.scroll_by(view, 0);
             }
         }
+        // The row that matched, else the formula.
+        const int row =
+            chosen.row > 0 || chosen.field == SearchHit::Field::LegendRow ? chosen.row : -1;
         for (int i = 0; i < static_cast<int>(laid_out_.body.targets.size()); ++i) {
             if (key_of(laid_out_.body.targets[static_cast<std::size_t>(i)]) ==
-                FocusKey{chosen.owner.id, chosen.block}) {
+                FocusKey{chosen.owner.id, chosen.block, row}) {
                 focus_.focus(view, i);
             }
         }

@@ -22,6 +22,8 @@ struct ReaderOptions {
     const LogFile* log = nullptr;
     // Puts text on the clipboard; false when it could not.
     std::function<bool(std::string_view)> copy = {};
+    // Why the terminal cannot take a copy (it has no OSC 52); empty when it can.
+    std::string clipboard_unavailable = {};
 };
 
 // The terminal app without the terminal: each input mapped to an action of the session,
@@ -73,7 +75,8 @@ private:
     void go_home(Clock::time_point now);
     void press(const std::string& button);
     void click(int x, int y);
-    void copy(Clock::time_point now);
+    enum class Copy { Text, Latex };
+    void copy(Copy as, Clock::time_point now);
     void go_to_hit(Clock::time_point now);
     static constexpr Clock::duration message_time = std::chrono::seconds(4);
     void say(std::string message, Clock::time_point now, Clock::duration shown_for = message_time);
@@ -104,6 +107,14 @@ private:
     std::vector<int> bar_first_;
     std::vector<BarStrip> drawn_bars_;
     Focus focus_;
+    // The line at the top of the view as the last resize kept it, and where that left the
+    // scroll position.
+    struct KeptTop {
+        BodyAnchor anchor;
+        std::vector<std::string> items;
+        int scroll = 0;
+    };
+    std::optional<KeptTop> kept_top_;
     std::optional<SearchBox> search_;
     std::optional<PageList> list_;
     int help_scroll_ = 0;

@@ -75,7 +75,7 @@ struct ColumnLook {
 };
 
 // One row of cells, each wrapped to its column, as many lines as its tallest cell.
-void grid_row(const std::vector<Cell>& cells, const std::vector<int>& widths,
+void grid_row(const std::vector<Cell>& cells, int row, const std::vector<int>& widths,
               const std::vector<ColumnLook>& looks, std::vector<Line>& out) {
     std::vector<std::vector<std::string>> wrapped;
     std::size_t height = 1;
@@ -85,6 +85,7 @@ void grid_row(const std::vector<Cell>& cells, const std::vector<int>& widths,
     }
     for (std::size_t k = 0; k < height; ++k) {
         Line line;
+        line.row = row;
         for (std::size_t c = 0; c < widths.size(); ++c) {
             if (c > 0) {
                 line.spans.push_back(
@@ -104,6 +105,13 @@ void grid_row(const std::vector<Cell>& cells, const std::vector<int>& widths,
             last.erase(last.find_last_not_of(' ') + 1);
         }
         out.push_back(std::move(line));
+    }
+}
+
+// The lines from `first` on draw `row`: focus and the copy keys take them as one.
+void mark_row(std::vector<Line>& lines, std::size_t first, int row) {
+    for (std::size_t k = first; k < lines.size(); ++k) {
+        lines[k].row = row;
     }
 }
 
@@ -132,6 +140,7 @@ std::vector<Line> table_records(const Grid& rows, int width, Charset charset) {
             }
             out.push_back(Line{{{rule, Style::Rule}}});
         }
+        const std::size_t first = out.size();
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             std::string label = rows[0][c].drawn.line + ": ";
             std::vector<std::string> value = wrap_words(rows[r][c].drawn, width - 2);
@@ -148,6 +157,7 @@ std::vector<Line> table_records(const Grid& rows, int width, Charset charset) {
                 out.push_back(Line{{{"  " + rest, Style::Plain}}});
             }
         }
+        mark_row(out, first, static_cast<int>(r));
     }
     return out;
 }
@@ -200,7 +210,7 @@ std::vector<Line> layout_table(const ContentBlock& table, int width, Charset cha
     std::vector<ColumnLook> header(columns, {Style::TableHeader, glyphs.column, glyphs.column});
     std::vector<ColumnLook> body(columns, {Style::Plain, glyphs.column, glyphs.column});
     std::vector<Line> out;
-    grid_row(rows[0], fit.widths, header, out);
+    grid_row(rows[0], 0, fit.widths, header, out);
     out.push_back(rule_line(fit.widths, glyphs));
     // Rows that wrap need rules between them, or their lines run together.
     bool any_wraps = fit.widths != natural;
@@ -208,7 +218,7 @@ std::vector<Line> layout_table(const ContentBlock& table, int width, Charset cha
         if (r > 1 && any_wraps) {
             out.push_back(rule_line(fit.widths, glyphs));
         }
-        grid_row(rows[r], fit.widths, body, out);
+        grid_row(rows[r], static_cast<int>(r), fit.widths, body, out);
     }
     return out;
 }
@@ -230,9 +240,11 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
     int separators = typeset::display_width(glyphs.dash) + (units ? 2 : 0);
     ColumnFit fit = fit_columns(natural, least_widths(rows, natural), width - separators);
     std::vector<Line> out;
-    for (const auto& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        const std::size_t first = out.size();
         if (fit.fits) {
-            grid_row(row, fit.widths, looks, out);
+            grid_row(row, static_cast<int>(r), fit.widths, looks, out);
             continue;
         }
         // Too narrow for columns: one paragraph a row, the symbol leading.
@@ -249,6 +261,7 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
             for (std::size_t k = 1; k < lines.size(); ++k) {
                 out.push_back(Line{{{hang + lines[k], Style::Plain}}});
             }
+            mark_row(out, first, static_cast<int>(r));
             continue;
         }
         for (const std::string& part : break_lines(symbol, width)) {
@@ -257,6 +270,7 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
         for (const std::string& part : wrap(rest, width - 2, charset)) {
             out.push_back(Line{{{"  " + part, Style::Plain}}});
         }
+        mark_row(out, first, static_cast<int>(r));
     }
     return out;
 }

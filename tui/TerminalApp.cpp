@@ -16,12 +16,24 @@
 namespace formulary {
 namespace {
 
+// Copies go to the clipboard by OSC 52, which a terminal announces in its terminfo entry
+// (Ms); to one without it, the sequence would be noise or nothing, and "Copied" a lie.
+std::string clipboard_unavailable() {
+    const char* capability = tigetstr(const_cast<char*>("Ms"));
+    if (capability == nullptr || capability == reinterpret_cast<const char*>(-1)) {
+        return tui::concat({"this terminal (", termname(), ") does not take copies by OSC 52"});
+    }
+    return {};
+}
+
 void run_until_quit(Session& session, const TerminalOptions& options, typeset::Charset charset) {
     using tui::Input;
     tui::Painter painter(options.theme);
-    tui::Reader reader(
-        session, charset,
-        {.no_ads = options.no_ads, .log = options.log, .copy = tui::copy_to_clipboard});
+    tui::Reader reader(session, charset,
+                       {.no_ads = options.no_ads,
+                        .log = options.log,
+                        .copy = tui::copy_to_clipboard,
+                        .clipboard_unavailable = clipboard_unavailable()});
     auto fit_terminal = [&] {
         int lines = 0;
         int columns = 0;

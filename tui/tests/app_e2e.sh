@@ -50,6 +50,11 @@ expect "Universal constants: Boltzmann constant"
 keys Enter
 expect "Found on Universal constants"
 expect "│ 1.380 649 × 10⁻²³"
+keys c
+expect "Copied: k = 1.380 649 × 10⁻²³ J K⁻¹"
+[[ $(t show-buffer) == "k = 1.380 649 × 10⁻²³ J K⁻¹" ]] || fail "the clipboard has: $(t show-buffer)"
+keys C
+expect "Copied LaTeX: k = 1.380"
 keys Escape
 close_interstitial
 expect " Search: boltzmann constant"

@@ -129,6 +129,19 @@ keys Enter
 expect "B(x, y) = ---------"
 screen | LC_ALL=C grep -q '[^ -~]' && fail "a byte that is not ASCII was drawn"
 
+echo "a terminal without OSC 52 is told so, instead of Copied"
+start plain "exec env LANG=C.UTF-8 TERM=linux $program $scene --ad-delay 0 --log $work/app.log \
+    2>$work/plain.err"
+session=plain
+expect "Mathematics"
+keys Enter
+expect "Special functions"
+keys Enter
+expect "B(x, y)"
+keys c
+expect "Cannot copy: this terminal (linux) does not take copies by OSC 52"
+t kill-session -t plain
+
 echo "NO_COLOR draws without colour; --theme chooses colours"
 start mono "exec env LANG=C.UTF-8 TERM=tmux-256color NO_COLOR=1 $program $scene --ad-delay 0 \
     --log $work/app.log 2>$work/mono.err"

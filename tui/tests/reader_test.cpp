@@ -12,6 +12,7 @@
 #include "engine/SceneLoader.h"
 #include "registry/AppClasses.h"
 #include "tui/Breadcrumb.h"
+#include "tui/RowCopy.h"
 #include "tui/tests/RunningScene.h"
 #include "typeset/Formula.h"
 
@@ -47,7 +48,7 @@ protected:
 
     // Tabs round to `id`, failing if it is not among the targets.
     void tab_to(const char* id) {
-        for (int i = 0; i < 40 && focused() != id; ++i) {
+        for (int i = 0; i < 200 && focused() != id; ++i) {
             key(K::Tab);
         }
         ASSERT_EQ(focused(), id);
@@ -484,7 +485,7 @@ TEST_F(ReaderTest, SearchSaysWhenAPageCannotBeReached) {
 TEST_F(ReaderTest, CopySendsTheFocusedFormulasLatex) {
     key(K::Char, U'c');
     EXPECT_TRUE(copied.empty());
-    EXPECT_EQ(reader->status(now), "No formula in view to copy");
+    EXPECT_EQ(reader->status(now), "No formula or row in view to copy");
 
     key(K::Enter);
     key(K::Enter);  // the beta page, focus on its first formula
@@ -496,6 +497,75 @@ TEST_F(ReaderTest, CopySendsTheFocusedFormulasLatex) {
     key(K::Enter);  // Enter on a formula copies it too
     EXPECT_EQ(copied.back(), node("beta").content[5].text);
     EXPECT_TRUE(reader->tick(now + std::chrono::seconds(10))) << "the message expires";
+}
+
+// A search lands on the row that matched; c copies it as text, C as LaTeX, Enter as text.
+TEST_F(ReaderTest, RowsOfTablesAreFocusedAndCopiedAsTextOrLatex) {
+    key(K::Char, U'/');
+    type("planck constant");
+    key(K::Enter);
+    ASSERT_EQ(top(), "constants");
+    EXPECT_EQ(reader->focus().key, (FocusKey{"constants", 2, 2}));
+    auto rows = reader->rows(now);
+    int at = row_of("Planck constant");
+    EXPECT_EQ(rows[static_cast<std::size_t>(at)].emphasis, Row::Emphasis::Reverse);
+    key(K::Char, U'c');
+    EXPECT_EQ(copied.back(), "h = 6.626 070 15 × 10⁻³⁴ J Hz⁻¹");
+    EXPECT_EQ(reader->status(now), "Copied: h = 6.626 070 15 × 10⁻³⁴ J Hz⁻¹");
+    key(K::Char, U'C');
+    EXPECT_EQ(copied.back(), "h = 6.626\\,070\\,15 \\times 10^{-34}\\ \\mathrm{J\\,Hz^{-1}}");
+    key(K::Down);
+    key(K::Enter);
+    EXPECT_EQ(copied.back().rfind("e = 1.602 176 634 × 10⁻¹⁹", 0), 0u) << copied.back();
+}
+
+TEST(RowCopy, CopiesTheValueWithItsUnitOrTheCellsOrTheLegendRow) {
+    const ContentBlock constants{
+        ContentBlock::Type::Table,
+        "",
+        {{"Quantity", "Symbol", "Value", "Unit"},
+         {"speed of light", "$c$", "$299\\,792\\,458$", "$\\mathrm{m\\,s^{-1}}$"},
+         {"a ratio", "", "$0.5$", ""}}};
+    const ContentBlock prefixes{
+        ContentBlock::Type::Table,
+        "",
+        {{"Name", "Symbol", "Factor"}, {"femto", "f", "$10^{-15}$"}, {"none", "", "$1$"}}};
+    const ContentBlock legend{
+        ContentBlock::Type::Legend,
+        "",
+        {{"$v$", "velocity", "$\\mathrm{m\\,s^{-1}}$"}, {"$n$", "count", ""}}};
+    struct Case {
+        const ContentBlock* block;
+        int row;
+        std::string text, latex;
+    };
+    const Case cases[] = {
+        {&constants, 1, "c = 299 792 458 m s⁻¹", "c = 299\\,792\\,458\\ \\mathrm{m\\,s^{-1}}"},
+        {&constants, 2, "0.5", "0.5"},
+        {&prefixes, 1, "femto | f | 10⁻¹⁵", "\\text{femto} & \\text{f} & 10^{-15} \\\\"},
+        {&prefixes, 2, "none | 1", "\\text{none} &  & 1 \\\\"},
+        {&legend, 0, "v — velocity (m s⁻¹)",
+         "v \\quad \\text{velocity} \\quad \\mathrm{m\\,s^{-1}}"},
+        {&legend, 1, "n — count", "n \\quad \\text{count}"},
+        {&legend, 5, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(row_as_text(*c.block, c.row), c.text);
+        EXPECT_EQ(row_as_latex(*c.block, c.row), c.latex);
+    }
+}
+
+class NoClipboardTest : public ReaderTest {
+protected:
+    NoClipboardTest() : ReaderTest(ReaderOptions{.clipboard_unavailable = "no OSC 52 here"}) {}
+};
+
+TEST_F(NoClipboardTest, CopyingSaysWhyItCannot) {
+    key(K::Enter);
+    key(K::Enter);
+    key(K::Char, U'c');
+    EXPECT_TRUE(copied.empty());
+    EXPECT_EQ(reader->status(now), "Cannot copy: no OSC 52 here");
 }
 
 TEST_F(ReaderTest, HelpShowsTheKeysAndTheLogFile) {
