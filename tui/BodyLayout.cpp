@@ -17,7 +17,8 @@ constexpr std::size_t max_label_lines = 3;
 // heading, none between a block and the note under it, none within a run of buttons.
 class BodyBuilder {
 public:
-    BodyBuilder(int width, Charset charset) : width_(std::max(width, 1)), charset_(charset) {}
+    BodyBuilder(int width, Charset charset, std::vector<std::string> shown_cards)
+        : width_(std::max(width, 1)), charset_(charset), shown_cards_(std::move(shown_cards)) {}
 
     void item(const ScreenItem& item) {
         switch (item.kind) {
@@ -27,7 +28,7 @@ public:
             case ScreenItem::Kind::List:
             case ScreenItem::Kind::Text:
                 if (!item.title.empty()) {
-                    heading(item.title);
+                    heading(item.title, item.ref.id);
                 }
                 break;
             case ScreenItem::Kind::Screen:
@@ -49,8 +50,11 @@ public:
 private:
     enum class Last { Nothing, Heading, Block, Button };
 
-    void heading(const std::string& text) {
+    void heading(const std::string& text, const std::string& item = {}) {
         gap_unless(last_ == Last::Nothing || last_ == Last::Heading);
+        if (!item.empty()) {
+            layout_.titles.push_back({item, -1, static_cast<int>(layout_.lines.size())});
+        }
         for (std::string& part : wrap(text, width_, charset_)) {
             layout_.lines.push_back(Line{{{std::move(part), Style::Heading}}});
         }
@@ -95,7 +99,10 @@ private:
     void button(const ScreenItem& node) {
         gap_unless(last_ != Last::Block);
         const Glyphs& glyphs = glyphs_for(charset_);
-        const std::string marker = concat({"  ", glyphs.button});
+        const bool chosen =
+            std::find(shown_cards_.begin(), shown_cards_.end(), node.label) != shown_cards_.end();
+        const std::string marker =
+            chosen ? concat({"  ", glyphs.chosen, " "}) : concat({"  ", glyphs.button});
         int indent = typeset::display_width(marker);
         std::vector<std::string> parts = break_lines(
             button_label(node.label, node.ref.id, charset_), std::max(1, width_ - indent));
@@ -127,6 +134,7 @@ private:
 
     int width_;
     Charset charset_;
+    std::vector<std::string> shown_cards_;  // titles of the texts the top screen shows
     BodyLayout layout_;
     Last last_ = Last::Nothing;
 };
@@ -135,7 +143,13 @@ private:
 
 BodyLayout layout_body(const ScreenModel& screen, int width, Charset charset,
                        const std::vector<Shortcut>& shortcuts) {
-    BodyBuilder builder(width, charset);
+    std::vector<std::string> shown_cards;
+    for (const ScreenItem& item : screen.body) {
+        if (item.kind == ScreenItem::Kind::Text && item.inside_top && !item.title.empty()) {
+            shown_cards.push_back(item.title);
+        }
+    }
+    BodyBuilder builder(width, charset, std::move(shown_cards));
     for (const ScreenItem& item : screen.body) {
         builder.item(item);
     }

@@ -28,7 +28,8 @@ struct Target {
 };
 
 // The scrolling part of the screen: the model's body as lines of at most `width` columns,
-// with the targets in the order they are drawn.
+// with the targets in the order they are drawn. A button whose label is the title of a
+// text shown in the top screen (the card it shows) is marked as the chosen one.
 struct BodyLayout {
     struct Place {
         std::string item;
@@ -38,6 +39,7 @@ struct BodyLayout {
     std::vector<Line> lines;
     std::vector<Target> targets;
     std::vector<Place> blocks;  // where each content block begins
+    std::vector<Place> titles;  // where each list's or text's title begins (block -1)
 };
 
 // A button of the front end's own, drawn after the body (at home: the reader's lists). Its

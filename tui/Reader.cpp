@@ -378,9 +378,39 @@ void Reader::go_home(Clock::time_point now) {
     }
 }
 
+// A press that shows a card (a text with a title) in the screen the reader stays on
+// scrolls to it: its content appears below the list, where nothing else would show it.
 void Reader::press(const std::string& button) {
-    if (session_.press({button, model_->generation}) == PressResult::Pressed) {
-        after_change();
+    auto cards = [&] {
+        std::vector<std::string> ids;
+        for (const ScreenItem& item : model_->body) {
+            if (item.kind == ScreenItem::Kind::Text && item.inside_top && !item.title.empty()) {
+                ids.push_back(item.ref.id);
+            }
+        }
+        return ids;
+    };
+    const std::vector<std::string> before = cards();
+    if (session_.press({button, model_->generation}) != PressResult::Pressed) {
+        return;
+    }
+    const bool same_screen = !top_changed_;
+    after_change();
+    if (!same_screen || advert_drawn()) {
+        return;
+    }
+    for (const std::string& card : cards()) {
+        if (std::find(before.begin(), before.end(), card) != before.end()) {
+            continue;
+        }
+        for (const BodyLayout::Place& title : laid_out_.body.titles) {
+            if (title.item == card) {
+                FocusView view = focus_view();
+                focus_.scroll = title.first_line;
+                focus_.keep_view(view);
+                note_position();
+            }
+        }
     }
 }
 

@@ -714,6 +714,44 @@ TEST_F(ReaderTest, ResizingKeepsTheTopLine) {
 namespace formulary::tui {
 namespace {
 
+// Choosing a quick-reference card marks its button and brings its content into view.
+TEST(ReaderCards, TheChosenCardIsMarkedAndScrolledTo) {
+    Session session;
+    ASSERT_TRUE(session.load_file(FORMULARY_SHIPPED_SCENE).empty());
+    Reader reader(session, Charset::Unicode, {.no_ads = true});
+    reader.resize(80, 24);
+    auto now = Reader::Clock::now();
+    auto press = [&](std::string_view id) {
+        ASSERT_EQ(session.press(session.ref(id)), PressResult::Pressed) << id;
+    };
+    press("home-open-mathematics");
+    reader.rows(now);
+    auto text = [&] {
+        std::vector<std::string> out;
+        for (const Row& row : reader.rows(now)) {
+            out.push_back(plain_text(row.line));
+        }
+        return out;
+    };
+    for (int i = 0; i < 200 && reader.focus().key.item != "mathematics-card-tab-2"; ++i) {
+        ASSERT_TRUE(reader.handle({Input::Kind::Tab}, now));
+    }
+    ASSERT_EQ(reader.focus().key.item, "mathematics-card-tab-2");
+    ASSERT_TRUE(reader.handle({Input::Kind::Enter}, now));
+    std::vector<std::string> rows = text();
+    auto at = std::find_if(rows.begin(), rows.end(),
+                           [](const std::string& r) { return r.rfind(" Number sets", 0) == 0; });
+    ASSERT_NE(at, rows.end()) << "the card's title is in view";
+    EXPECT_LE(at - rows.begin(), 3) << "at the top of the view";
+    for (int i = 0; i < 200 && reader.focus().key.item != "mathematics-card-tab-2"; ++i) {
+        ASSERT_TRUE(reader.handle({Input::Kind::BackTab}, now));
+    }
+    rows = text();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) {
+        return r.find("  ● Number sets") != std::string::npos;
+    })) << "its button is marked";
+}
+
 // The results list asks for a page of hits at a time, and for more as the reader moves on.
 TEST(SearchBoxPaging, MovingPastTheHitsAskedForAsksForMore) {
     Session session;
