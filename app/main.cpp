@@ -152,6 +152,10 @@ std::unique_ptr<Storage> reader_storage() {
 }
 
 int run_app(const std::string& scene_path, const AppOptions& app) {
+    if (std::string missing = missing_terminal(); !missing.empty()) {
+        std::cerr << "error: " << missing << '\n';
+        return 2;
+    }
     TerminalOptions options;
     options.no_ads = app.no_ads;
     options.theme = app.theme.empty() ? tui::default_theme(std::getenv("NO_COLOR"))

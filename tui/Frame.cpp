@@ -140,8 +140,60 @@ Frame compose_frame(const FrameInput& in) {
                                        : Target::Kind::Button;
         put(r.body_first + k, body_row(line, is_focused, kind, mark, in.columns, in.charset));
     }
+    // A long table's header stays in view over its rows as they scroll, unless it would hide
+    // the focused row.
+    const StickyHeader sticky = sticky_header(body, focus.scroll);
+    bool hides_focus = false;
+    if (focused >= 0) {
+        const Target& t = body.targets[static_cast<std::size_t>(focused)];
+        hides_focus = t.first_line + t.line_count > focus.scroll &&
+                      t.first_line < focus.scroll + sticky.lines;
+    }
+    if (sticky.lines > 0 && sticky.lines + 2 < r.body_rows && !hides_focus) {
+        for (int k = 0; k < sticky.lines; ++k) {
+            const Line& line = body.lines[static_cast<std::size_t>(sticky.first + k)];
+            put(r.body_first + k, body_row(&line, false, Target::Kind::Button,
+                                           k == 0 ? glyphs.scroll_up : "", in.columns, in.charset));
+        }
+    }
     put(r.status_row, status_row(in.status, in.columns, in.charset));
     return frame;
+}
+
+StickyHeader sticky_header(const BodyLayout& body, int scroll) {
+    const int total = static_cast<int>(body.lines.size());
+    if (scroll <= 0 || scroll >= total) {
+        return {};
+    }
+    // The block the top line lies in, and where the next one begins.
+    int first = -1;
+    int end = total;
+    for (const BodyLayout::Place& place : body.blocks) {
+        if (place.first_line <= scroll) {
+            first = place.first_line;
+            end = total;
+        } else if (first >= 0 && end == total) {
+            end = place.first_line;
+        }
+    }
+    auto is_header = [&](int at) {
+        const Line& line = body.lines[static_cast<std::size_t>(at)];
+        return line.row == 0 && !line.spans.empty() &&
+               line.spans.front().style == Style::TableHeader;
+    };
+    if (first < 0 || !is_header(first)) {
+        return {};
+    }
+    int rule = first;
+    while (rule < end && is_header(rule)) {
+        ++rule;
+    }
+    // The header and its rule are drawn over the lines they cover; past the table's last
+    // row, or before its header has scrolled away, there is nothing to keep.
+    if (scroll <= rule || scroll >= end - 1) {
+        return {};
+    }
+    return {first, rule - first + 1};
 }
 
 std::vector<Row> full_screen(const std::vector<Line>& lines, int columns, int rows) {

@@ -52,6 +52,15 @@ struct Frame {
 };
 Frame compose_frame(const FrameInput& input);
 
+// The lines of a table's header and its rule, drawn at the top of the view while the
+// table's rows scroll beneath it: from line `first`, `lines` of them; none when the line at
+// `scroll` is not a row of a table whose header has scrolled away.
+struct StickyHeader {
+    int first = 0;
+    int lines = 0;
+};
+StickyHeader sticky_header(const BodyLayout& body, int scroll);
+
 // Lines shown over the whole screen (help, search, the full-screen advert), one a row,
 // clipped and padded to the terminal.
 std::vector<Row> full_screen(const std::vector<Line>& lines, int columns, int rows);

@@ -186,6 +186,7 @@ bool Reader::handle(const Input& input, Clock::time_point now) {
                 return false;
             }
             reading(input, now);
+            clear_of_header();
             note_position();
             return true;
     }
@@ -338,6 +339,22 @@ void Reader::activate(Clock::time_point now) {
 
 // Back through the session's history, to the screen before as the reader left it: its
 // focus, its scroll position, and the search results when the page was opened from them.
+// A table's header kept at the top of the view (tui/Frame.h) must not hide the focused row:
+// the view moves up just enough to show it below the header.
+void Reader::clear_of_header() {
+    const FocusView view = focus_view();
+    const int index = focus_.body_index(view);
+    const StickyHeader sticky = sticky_header(laid_out_.body, focus_.scroll);
+    if (index < 0 || sticky.lines == 0 || sticky.lines + 2 >= view.viewport) {
+        return;
+    }
+    const Target& t = laid_out_.body.targets[static_cast<std::size_t>(index)];
+    if (t.first_line + t.line_count > focus_.scroll &&
+        t.first_line < focus_.scroll + sticky.lines) {
+        focus_.scroll = std::max(0, t.first_line - sticky.lines);
+    }
+}
+
 void Reader::go_back(Clock::time_point now) {
     if (!session_.can_go_back()) {
         say("Nothing to go back to", now);

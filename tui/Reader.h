@@ -71,6 +71,7 @@ private:
     bool at_home() const { return model_->path.size() == 1; }
     void advert(const Input& input);
     void activate(Clock::time_point now);
+    void clear_of_header();
     void go_back(Clock::time_point now);
     void go_home(Clock::time_point now);
     void press(const std::string& button);

@@ -69,15 +69,20 @@ void run_until_quit(Session& session, const TerminalOptions& options, typeset::C
 
 }  // namespace
 
-int run_terminal_app(Session& session, const TerminalOptions& options) {
-    // Without a terminal there is no key to read and no screen to draw: say so at once,
-    // rather than wait on input that never comes.
+std::string missing_terminal() {
     for (auto [fd, name] : {std::pair{STDIN_FILENO, "input"}, {STDOUT_FILENO, "output"}}) {
         if (::isatty(fd) == 0) {
-            std::cerr << "error: the app runs in a terminal, and standard " << name
-                      << " is not one (`formulary page ID` prints a page as text)\n";
-            return 2;
+            return tui::concat({"the app runs in a terminal, and standard ", name,
+                                " is not one (`formulary page ID` prints a page as text)"});
         }
+    }
+    return {};
+}
+
+int run_terminal_app(Session& session, const TerminalOptions& options) {
+    if (std::string missing = missing_terminal(); !missing.empty()) {
+        std::cerr << "error: " << missing << '\n';
+        return 2;
     }
     typeset::Charset charset = tui::choose_charset(options.charset);
     {

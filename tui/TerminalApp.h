@@ -20,6 +20,11 @@ struct TerminalOptions {
     tui::Theme theme = tui::Theme::Auto;
 };
 
+// Why the app cannot run here: standard input or output is not a terminal, so there is no
+// key to read and no screen to draw; empty when both are. Asked before anything slow, so
+// that the app says so at once rather than wait on input that never comes.
+std::string missing_terminal();
+
 // Runs the full-screen terminal app until the reader quits, on a session with its scene
 // loaded. Returns the process's exit status: 0, 1 when lines of the log were lost (which it
 // says on standard error once the terminal is restored), or 2 at once when standard input

@@ -114,7 +114,8 @@ echo "a resize with the banner on keeps the line at the top of the view"
 keys PageDown PageDown
 sleep 0.3
 title_row=$(screen | grep -n "^ Universal constants" | head -1 | cut -d: -f1)
-top_line=$(line $((title_row + 1)))
+body_rows() { screen | sed -n "$((title_row + 1)),$((title_row + 10))p"; }
+top_line=$(body_rows)
 [[ -n ${top_line// /} ]] || fail "no line at the top of the view"
 t resize-window -t app -x 40 -y 20
 expect "Advertisement"
@@ -122,7 +123,7 @@ sleep 0.3
 expect -n "▌  ▸ Home"
 t resize-window -t app -x 80 -y 30
 sleep 0.3
-[[ $(line $((title_row + 1))) == "$top_line" ]] || fail "the top line was: $top_line"
+[[ $(body_rows) == "$top_line" ]] || fail "the view was: $top_line"
 keys Home
 keys Right Right Right Right Right
 keys Enter

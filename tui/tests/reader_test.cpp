@@ -714,6 +714,47 @@ TEST_F(ReaderTest, ResizingKeepsTheTopLine) {
 namespace formulary::tui {
 namespace {
 
+// A long table's header stays at the top of the view while its rows scroll under it.
+TEST(ReaderTables, TheHeaderOfALongTableStaysInView) {
+    std::string rows = R"([["Name", "Value"])";
+    for (int i = 1; i <= 60; ++i) {
+        rows += R"(, ["row )" + std::to_string(i) + R"(", ")" + std::to_string(i * i) + R"("])";
+    }
+    rows += "]";
+    auto loaded = load_scene(R"({"root": {"id": "app", "kind": "screen", "title": "Squares",
+        "content": [{"text": "Squares."}, {"table": )" +
+                                 rows + R"(}, {"text": "After."}]}})",
+                             app_classes());
+    ASSERT_TRUE(loaded.ok()) << loaded.problems().front().to_string();
+    Session session;
+    session.load(std::move(loaded.value()));
+    Reader reader(session, Charset::Unicode, {});
+    reader.resize(40, 20);
+    auto now = Reader::Clock::now();
+    auto row = [&](int k) {
+        return plain_text(reader.rows(now)[static_cast<std::size_t>(k)].line);
+    };
+    EXPECT_EQ(row(1).rfind(" Squares.", 0), 0u) << row(1);
+    ASSERT_TRUE(reader.handle({Input::Kind::PageDown}, now));
+    ASSERT_TRUE(reader.handle({Input::Kind::PageDown}, now));
+    EXPECT_EQ(row(1).rfind(" Name", 0), 0u) << row(1);
+    EXPECT_NE(row(2).find("┼"), std::string::npos) << row(2);
+    EXPECT_NE(row(3).find("row "), std::string::npos) << row(3);
+    const std::string focused = reader.focus().key.item;
+    EXPECT_EQ(reader.focus().key.row > 0, true);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reader.handle({Input::Kind::Up}, now));
+    }
+    // Wherever focus goes, the header never hides the focused row.
+    for (const Row& r : reader.rows(now)) {
+        if (r.emphasis == Row::Emphasis::Reverse) {
+            EXPECT_EQ(plain_text(r.line).find("Name"), std::string::npos);
+        }
+    }
+    ASSERT_TRUE(reader.handle({Input::Kind::Home}, now));
+    EXPECT_EQ(row(1).rfind(" Squares.", 0), 0u) << "above the table, nothing is kept";
+}
+
 // Choosing a quick-reference card marks its button and brings its content into view.
 TEST(ReaderCards, TheChosenCardIsMarkedAndScrolledTo) {
     Session session;
