@@ -186,6 +186,54 @@ keys q
 expect "shell$"
 t kill-session -t shell
 
+echo "keystrokes from launch to a value, through search"
+# Each key pressed counts one; a text typed counts its characters.
+count=0
+press() { keys "$@"; count=$((count + $#)); }
+type_in() { keys -l "$1"; count=$((count + ${#1})); }
+from_launch() {
+    t kill-session -t counted 2>/dev/null || true
+    start counted "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/counted $program \
+        --ad-delay 0 --log $work/app.log 2>$work/counted.err"
+    session=counted
+    expect "▸ Mathematics"
+    count=0
+}
+# Presses Down in the results until the chosen hit's label starts with the text.
+choose_hit() {
+    for _ in $(seq 20); do
+        t capture-pane -p -e -t counted | grep -qF -- $'\e[7m'"$1" && return 0
+        press Down
+        sleep 0.1
+    done
+    fail "no hit $1"
+}
+from_launch
+press /
+type_in "k bolt"
+press Enter
+expect "▌Boltzmann constant"
+expect "1.380 649 × 10⁻²³"
+echo "  the Boltzmann constant's value: $count keys"
+((count <= 10)) || fail "the Boltzmann constant took $count keys"
+from_launch
+press /
+type_in "gr xi"
+expect "Greek alphabet: xi"
+press Enter
+expect "│ ξ"
+echo "  the letter ξ: $count keys"
+((count <= 10)) || fail "ξ took $count keys"
+from_launch
+press /
+type_in "10-15"
+expect "SI prefixes: femto"
+choose_hit "SI prefixes: femto"
+press Enter
+expect "▌femto"
+echo "  the prefix for 10⁻¹⁵: $count keys (knowing only the power)"
+t kill-session -t counted
+
 echo "at most one interstitial in three minutes, however often the app asks"
 start capped "env LANG=C.UTF-8 TERM=tmux-256color XDG_DATA_HOME=$work/data $program --ad-delay 0 \
     --log $work/app.log 2>$work/capped.err"
