@@ -45,14 +45,19 @@ std::vector<int> natural_widths(const Grid& grid) {
 }
 
 // How narrow each column may get: not below its longest word, so that words are not cut,
-// unless that word is very long; never wider than the column's natural width.
+// unless that word is very long; not below its widest value in math, which is never broken
+// inside a digit group or away from its power of ten; never wider than the column's
+// natural width.
 std::vector<int> least_widths(const Grid& grid, const std::vector<int>& natural) {
     constexpr int longest_kept_whole = 16;
     std::vector<int> least(natural.size(), min_cell_width);
     for (const auto& row : grid) {
         for (std::size_t c = 0; c < row.size() && c < least.size(); ++c) {
-            for (int word : row[c].drawn.widths) {
-                least[c] = std::max(least[c], std::min(word, longest_kept_whole));
+            const DrawnWords& drawn = row[c].drawn;
+            for (std::size_t w = 0; w < drawn.widths.size(); ++w) {
+                int word = drawn.widths[w];
+                least[c] =
+                    std::max(least[c], drawn.math[w] ? word : std::min(word, longest_kept_whole));
             }
         }
     }
@@ -175,21 +180,34 @@ ColumnFit fit_columns(const std::vector<int>& natural, const std::vector<int>& l
         fit.fits = false;
         return fit;
     }
-    // Past its least, each column gets a share of the room left in proportion to what it
-    // lacks of its natural width, so that long text gets the room and short cells keep theirs.
-    int spare = available - total(least);
-    int wanted = total(natural) - total(least);
-    std::vector<int> remainders(natural.size());
-    for (std::size_t c = 0; c < natural.size(); ++c) {
-        int share = (natural[c] - least[c]) * spare;
-        fit.widths[c] = least[c] + share / wanted;
-        remainders[c] = share % wanted;
+    // The widest columns give way first: every column is cut to a common cap (never below
+    // its least), the largest cap that fits, so that a long text column wraps while short
+    // cells keep their width.
+    auto capped = [&](int cap) {
+        int sum = 0;
+        for (std::size_t c = 0; c < natural.size(); ++c) {
+            sum += std::max(least[c], std::min(natural[c], cap));
+        }
+        return sum;
+    };
+    int low = 0;
+    int high = *std::max_element(natural.begin(), natural.end());
+    while (low < high) {
+        int mid = low + (high - low + 1) / 2;
+        if (capped(mid) <= available) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
     }
-    // The columns that rounding cut most get the columns rounding left over.
-    for (int left = available - total(fit.widths); left > 0; --left) {
-        auto most = std::max_element(remainders.begin(), remainders.end());
-        ++fit.widths[static_cast<std::size_t>(most - remainders.begin())];
-        *most = -1;
+    int left = available - capped(low);
+    for (std::size_t c = 0; c < natural.size(); ++c) {
+        fit.widths[c] = std::max(least[c], std::min(natural[c], low));
+        // What the cap leaves over goes to the cut columns, from the left.
+        if (left > 0 && fit.widths[c] < natural[c]) {
+            ++fit.widths[c];
+            --left;
+        }
     }
     return fit;
 }

@@ -160,6 +160,7 @@ DrawnWords draw_words(std::string_view source, Charset charset) {
         drawn.width += width;
         drawn.words.push_back(std::move(text));
         drawn.widths.push_back(width);
+        drawn.math.push_back(word.size() > 1 && word.front() == '$' && word.back() == '$');
     }
     return drawn;
 }

@@ -63,6 +63,8 @@ std::string utf8_of(char32_t cp);
 struct DrawnWords {
     std::vector<std::string> words;
     std::vector<int> widths;
+    // Each word is one formula (a value: 6.626 070 15 × 10⁻³⁴), which a table keeps whole.
+    std::vector<bool> math;
     std::string line;  // the words on one line
     int width = 0;     // of that line
 };

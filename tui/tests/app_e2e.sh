@@ -107,7 +107,7 @@ expect "Subjects"
 keys Up Right Right Right
 keys Enter
 expect " Universal constants"
-expect "│ 1.380 649 × 10⁻²³  │ exact          │ J K⁻¹"
+expect "│ 6.626 070 15 × 10⁻³⁴  │ exact"
 expect "Defining constants of the SI"
 
 echo "a resize with the banner on keeps the line at the top of the view"
@@ -212,7 +212,7 @@ from_launch
 press /
 type_in "k bolt"
 press Enter
-expect "▌Boltzmann constant"
+expect "▌Boltzmann"
 expect "1.380 649 × 10⁻²³"
 echo "  the Boltzmann constant's value: $count keys"
 ((count <= 10)) || fail "the Boltzmann constant took $count keys"

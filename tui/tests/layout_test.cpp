@@ -132,11 +132,17 @@ TEST(ScreenLayout, InlineMathInTextAndCells) {
 TEST(ScreenLayout, TableColumnsLineUpAndWrapToFit) {
     RunningScene app;
     app.press("home-constants");
-    for (int width : {78, 100}) {
+    for (int width : {88, 100}) {
         SCOPED_TRACE(width);
         BodyLayout body = layout_body(app.screen(), width, Charset::Unicode);
         auto rows = block_lines(body, "constants", 2);
         ASSERT_GT(rows.size(), 11u);
+        for (const std::string& row : rows) {
+            // The quantities wrap; no value leaves its power of ten or breaks its digits.
+            EXPECT_EQ(row.find("× │"), std::string::npos) << row;
+            EXPECT_EQ(row.find("×  "), std::string::npos) << row;
+            EXPECT_EQ(row.find("│ 10⁻"), std::string::npos) << row;
+        }
         EXPECT_NE(rows[0].find("Quantity"), std::string::npos);
         auto rule = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
             return row.find("┼") != std::string::npos;
@@ -155,6 +161,9 @@ TEST(ScreenLayout, TableColumnsLineUpAndWrapToFit) {
 TEST(ScreenLayout, ATableTooNarrowForItsColumnsIsWrittenAsRecords) {
     RunningScene app;
     app.press("home-constants");
+    // At 78 columns the widest values and uncertainties, kept whole, leave no room.
+    EXPECT_EQ(block_lines(layout_body(app.screen(), 78, Charset::Unicode), "constants", 2)[0],
+              "Quantity: speed of light in vacuum");
     auto rows = block_lines(layout_body(app.screen(), 38, Charset::Unicode), "constants", 2);
     EXPECT_EQ(rows[0], "Quantity: speed of light in vacuum");
     EXPECT_EQ(rows[1], "Symbol: c");

@@ -46,7 +46,7 @@ TEST(Wrap, KeepsToItsWidthWhateverTheText) {
     }
 }
 
-TEST(FitColumns, ShareTheRoomByWhatEachLacks) {
+TEST(FitColumns, TheWidestGiveWayFirst) {
     struct Case {
         std::vector<int> natural;
         std::vector<int> least;
@@ -56,9 +56,11 @@ TEST(FitColumns, ShareTheRoomByWhatEachLacks) {
     };
     const Case cases[] = {
         {{5, 10, 3}, {5, 8, 3}, 30, {5, 10, 3}, true},    // room for all
-        {{5, 30, 20}, {5, 8, 8}, 40, {5, 20, 15}, true},  // 19 spare, shared 22 : 12
+        {{5, 30, 20}, {5, 8, 8}, 40, {5, 18, 17}, true},  // both cut to 17, one left over
+        {{5, 30, 12}, {5, 8, 8}, 40, {5, 23, 12}, true},  // only the widest wraps
         {{20, 20}, {8, 8}, 21, {11, 10}, true},           // a column left over goes left
         {{10, 30}, {10, 12}, 24, {10, 14}, true},         // none below its least
+        {{25, 30}, {20, 8}, 30, {20, 10}, true},          // a value kept whole: its least
         {{3, 40, 40}, {3, 8, 8}, 18, {3, 8, 8}, false},   // not even the least fits
     };
     for (const Case& c : cases) {
