@@ -27,7 +27,7 @@ namespace formulary {
 struct ReadingPosition {
     struct OpenSearch;
     ReadingPosition(std::string focus = {}, int block = -1, int scroll = 0,
-                    std::optional<OpenSearch> search = std::nullopt);
+                    std::optional<OpenSearch> search = std::nullopt, int row = -1);
 
     std::string focus;  // an item id, or empty
     int block = -1;     // a block of that item's content, or -1
@@ -40,13 +40,14 @@ struct ReadingPosition {
         bool operator==(const OpenSearch&) const = default;
     };
     std::optional<OpenSearch> search;
+    int row = -1;  // a row of the table or legend at `block`, or -1
 
     bool operator==(const ReadingPosition&) const = default;
 };
 
 inline ReadingPosition::ReadingPosition(std::string focus, int block, int scroll,
-                                        std::optional<OpenSearch> search)
-    : focus(std::move(focus)), block(block), scroll(scroll), search(std::move(search)) {}
+                                        std::optional<OpenSearch> search, int row)
+    : focus(std::move(focus)), block(block), scroll(scroll), search(std::move(search)), row(row) {}
 
 // What a front end listens for, rather than find out by comparing models.
 struct SessionEvent {

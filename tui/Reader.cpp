@@ -150,7 +150,8 @@ void Reader::after_change() {
 }
 
 void Reader::note_position() {
-    ReadingPosition position{focus_.key.item, focus_.key.block, focus_.scroll, std::nullopt};
+    ReadingPosition position{focus_.key.item, focus_.key.block, focus_.scroll, std::nullopt,
+                             focus_.key.row};
     if (mode_ == Mode::Search && search_) {
         position.search = ReadingPosition::OpenSearch{search_->text(), search_->chosen_index()};
     }
@@ -371,7 +372,7 @@ void Reader::go_back(Clock::time_point now) {
         note_position();
         return;
     }
-    focus_.key = {position->focus, position->block};
+    focus_.key = {position->focus, position->block, position->row};
     focus_.scroll = position->scroll;
     focus_.settle(focus_view(), false);
     if (position->search) {

@@ -514,6 +514,9 @@ TEST_F(ReaderTest, RowsOfTablesAreFocusedAndCopiedAsTextOrLatex) {
     EXPECT_EQ(reader->status(now), "Copied: h = 6.626 070 15 × 10⁻³⁴ J Hz⁻¹");
     key(K::Char, U'C');
     EXPECT_EQ(copied.back(), "h = 6.626\\,070\\,15 \\times 10^{-34}\\ \\mathrm{J\\,Hz^{-1}}");
+    key(K::Char, U'h');
+    key(K::Escape);
+    EXPECT_EQ(reader->focus().key, (FocusKey{"constants", 2, 2})) << "back to the same row";
     key(K::Down);
     key(K::Enter);
     EXPECT_EQ(copied.back().rfind("e = 1.602 176 634 × 10⁻¹⁹", 0), 0u) << copied.back();
