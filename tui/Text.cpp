@@ -144,8 +144,29 @@ std::string_view line_source(std::string_view source) {
     return source.substr(0, cut);
 }
 
+namespace {
+
+// Whether drawn text ends in a digit, plain or superscript (a number, or a power of ten).
+bool ends_in_digit(std::string_view drawn) {
+    if (drawn.empty()) {
+        return false;
+    }
+    if (drawn.back() >= '0' && drawn.back() <= '9') {
+        return true;
+    }
+    for (std::string_view digit : {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"}) {
+        if (drawn.ends_with(digit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 DrawnWords draw_words(std::string_view source, Charset charset) {
     DrawnWords drawn;
+    bool unit_taken = false;  // the last word is a value that has taken its unit
     for (std::string_view word : source_words(source)) {
         std::string text = inline_text(word, charset);
         if (text.empty()) {
@@ -158,9 +179,21 @@ DrawnWords draw_words(std::string_view source, Charset charset) {
         }
         drawn.line += text;
         drawn.width += width;
+        const bool math = word.size() > 1 && word.front() == '$' && word.back() == '$';
+        // A short word after a number in math is its unit ("2 × 10⁻¹⁵ s"): the two stay on
+        // one line, as one word.
+        constexpr int longest_unit = 8;
+        if (!math && width <= longest_unit && !drawn.words.empty() && drawn.math.back() &&
+            !unit_taken && ends_in_digit(drawn.words.back())) {
+            drawn.words.back() += concat({" ", text});
+            drawn.widths.back() += 1 + width;
+            unit_taken = true;
+            continue;
+        }
+        unit_taken = false;
         drawn.words.push_back(std::move(text));
         drawn.widths.push_back(width);
-        drawn.math.push_back(word.size() > 1 && word.front() == '$' && word.back() == '$');
+        drawn.math.push_back(math);
     }
     return drawn;
 }

@@ -46,6 +46,23 @@ TEST(Wrap, KeepsToItsWidthWhateverTheText) {
     }
 }
 
+// A value in math is one word, and keeps its unit with it.
+TEST(DrawWords, AValueStaysWithItsUnit) {
+    struct Case {
+        std::string source;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"$2 \\times 10^{-15}$ s", {"2 × 10⁻¹⁵ s"}},
+        {"about $9.81$ m/s² here", {"about", "9.81 m/s²", "here"}},
+        {"$x$ and y", {"x", "and", "y"}},
+        {"$10^{3}$ kilograms", {"10³", "kilograms"}},  // too long for a unit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(draw_words(c.source, Charset::Unicode).words, c.words) << c.source;
+    }
+}
+
 TEST(FitColumns, TheWidestGiveWayFirst) {
     struct Case {
         std::vector<int> natural;
