@@ -20,6 +20,13 @@ ControllerRecord* Scene::find_controller(std::string_view id) const {
     return found == controllers_by_id_.end() ? nullptr : found->second;
 }
 
+void Scene::reserve(std::size_t nodes, std::size_t controllers) {
+    nodes_.reserve(nodes);
+    nodes_by_id_.reserve(nodes);
+    controllers_.reserve(controllers);
+    controllers_by_id_.reserve(controllers);
+}
+
 Node& Scene::add_node(std::unique_ptr<Node> node) {
     Node& added = *nodes_.emplace_back(std::move(node));
     nodes_by_id_.emplace(added.id, &added);

@@ -28,6 +28,9 @@ public:
 
     // Building, for the loader and for moving kept nodes between scenes. Nodes must be
     // added in document order.
+    // Room for `nodes` nodes and `controllers` controllers, so that a loader which knows
+    // how many it will add fills the look-up tables without growing them on the way.
+    void reserve(std::size_t nodes, std::size_t controllers);
     Node& add_node(std::unique_ptr<Node> node);
     ControllerRecord& add_controller(std::unique_ptr<ControllerRecord> record);
 

@@ -156,19 +156,29 @@ INSTANTIATE_TEST_SUITE_P(
         Drive{"LoadReplacesTheSceneOrKeepsItWhenRefused", return_scene,
               "press back\nload $DIR/scene.json\nflags\npress back\nload $DIR/none.json\nflags\n",
               "app 1\nmenu 1\nback 1\nhome 0\nhome-go 1\n"
-              "error: $DIR/none.json: cannot open the file\n"
+              "error: $DIR/none.json: cannot open the file: no such file\n"
               "app 1\nmenu 0\nback 1\nhome 1\nhome-go 1\n"},
         Drive{"CommentsAndBlankLinesAreSkipped", start_scene,
               "# a comment\n\n   \n  # an indented one\r\nframe\r\n\nflags",
               "app 1\nhome 1\nbar 0\n"},
         Drive{"EmptyScriptEndsAtOnce", start_scene, "", ""},
         Drive{"CommandErrorsDoNotEndTheRun", start_scene,
-              "jump\npress nope\npress app\nflags now\npress\nlog\n",
+              "jump\npress nope\npress app\nflags now\npress\npress home bar\npress nope\tx\nlog\n",
               "error: unknown command: jump\n"
               "error: no node has the id nope\n"
               "error: app is not a button\n"
               "error: unknown command: flags now\n"
-              "error: unknown command: press\n"},
+              "error: unknown command: press\n"
+              "error: unknown command: press home bar\n"
+              "error: unknown command: press nope\tx\n"},
+        // A line may hold 65536 bytes; a longer one is neither kept nor echoed, wherever it
+        // ends.
+        Drive{"OverlongLinesAreSkippedUnread", start_scene,
+              "#" + std::string(65535, 'c') + "\npress " + std::string(70000, 'x') +
+                  "\nflags\nframe " + std::string(65531, 'y'),
+              "error: line 2 is longer than 65536 bytes: skipped\n"
+              "app 1\nhome 1\nbar 0\n"
+              "error: line 4 is longer than 65536 bytes: skipped\n"},
         Drive{"SceneWithAMisspeltHandlerIsRefused",
               R"({"root": {"id": "app", "button": {"onPress": [["return", "backToHome"]]},
                   "controllers": [{"id": "return", "class": "General"}]}})",
@@ -202,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
               "InterstitialReady failed\n"
               "InterstitialReady true\nInterstitialReady true\nPresentInterstitial\n"},
         Drive{"MissingSceneIsRefused", std::nullopt, "flags\n", "",
-              "scene.json: cannot open the file\n", 2}),
+              "scene.json: cannot open the file: no such file\n", 2}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

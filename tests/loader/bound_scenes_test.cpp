@@ -157,10 +157,6 @@ TEST(SceneFile, ProblemsNameTheFile) {
     std::filesystem::remove(path);
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.problems()[0].where, path.string() + ": /root/id");
-
-    auto missing = load_scene_file(path.string(), probe_classes());
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.problems()[0].to_string(), path.string() + ": cannot open the file");
 }
 
 }  // namespace

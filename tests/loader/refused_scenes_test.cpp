@@ -15,6 +15,16 @@ namespace {
 
 using loader_test::probe_classes;
 
+using namespace std::string_literals;
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 std::string root_with(const std::string& members) {
     return R"({"root": {"id": "app", )" + members + "}}";
 }
@@ -78,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"TextAfterTheScene", R"({"root": {"id": "app"}} {})", "line 1, column 25",
                 "expected end of input"},
         // 0xE9 opens a three-byte sequence; the quote after it is where it goes wrong.
+        // The parser would take a NUL byte for the end of the text, and load what stands
+        // before it.
+        Refused{"NulAfterTheScene", "{\"root\": {\"id\": \"r\"}}\0{\"junk\": 1}"s,
+                "line 1, column 22", "a NUL byte"},
+        Refused{"NulInAString", "{\"root\": {\"id\": \"a\0b\"}}"s, "line 1, column 19",
+                "a NUL byte"},
+        Refused{"NulBetweenTokens", "{\"root\":\0 {\"id\": \"r\"}}"s, "line 1, column 9",
+                "a NUL byte"},
+        Refused{"SyntaxErrorBeforeANul", "{\"root\" {\"id\": \"r\"}}\0"s, "line 1, column 9",
+                "expected ':'"},
         Refused{"Latin1Byte", "{\"root\": {\"id\": \"caf\xe9\"}}", "line 1, column 22",
                 "ill-formed UTF-8"},
         Refused{"OverlongUtf8", "{\"root\": {\"id\": \"\xc0\xaf\"}}", "line 1, column 18",
@@ -183,6 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "no spaces or control characters"},
         Refused{"IdWithTab", R"({"root": {"id": "main\tmenu"}})", "/root/id",
                 "no spaces or control characters"},
+        Refused{"IdWithC1Control", R"({"root": {"id": "a\u009b31mb"}})", "/root/id",
+                "no spaces or control characters"},
+        Refused{"IdWithDelete", R"({"root": {"id": "a\u007fb"}})", "/root/id",
+                "no spaces or control characters"},
         Refused{"IdTooLong", R"({"root": {"id": ")" + std::string(257, 'n') + R"("}})", "/root/id",
                 "an id must be 1 to 256 characters"},
         Refused{"DuplicateNodeId", root_with(R"("children": [{"id": "a"}, {"id": "a"}])"),
@@ -207,6 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"TooManyNodes",
                 root_with(R"("children": [{"id": "a"}, {"id": "b"}])"),
                 "/root/children/1",
+                "more than 2 nodes",
+                {.max_nodes = 2}},
+        Refused{"NodesPastTheLimitAreReportedOnce",
+                root_with(R"("children": [{"id": "a", "children": [{"id": "b"}]}, {"id": "c"}])"),
+                "/root/children/0/children/0",
                 "more than 2 nodes",
                 {.max_nodes = 2}}),
     [](const auto& info) { return info.param.name; });
@@ -270,27 +299,113 @@ INSTANTIATE_TEST_SUITE_P(
                 "/root/content/0/formula", "a formula block must be a string, not a number"}),
     [](const auto& info) { return info.param.name; });
 
-// An author fixing a scene sees every problem at once, whichever stage of loading finds it.
-TEST(RefusedScenes, ListEveryProblem) {
-    auto result = load_scene(R"({"root": {"id": "app", "colour": "red",
-        "controllers": [{"id": "probe", "class": "Probe", "refs": {"Target": "nowhere"}}],
-        "button": {"onPress": [["probe", "four_Btn"]]},
-        "children": [{"id": "app"}]}})",
+// Input quoted in a message, and so printed by every tool, with its control and bidi
+// characters escaped and a long value cut short: a scene cannot drive the terminal.
+INSTANTIATE_TEST_SUITE_P(
+    Quoting, RefusedScene,
+    ::testing::Values(
+        Refused{"UnknownKeyThatRetitlesTheTerminal", root_with(R"("\u001b]0;pwned\u0007": 1)"),
+                "/root/\\x1b]0;pwned\\x07", "unknown key \"\\x1b]0;pwned\\x07\""},
+        Refused{"DuplicateKeyOfAControl", root_with(R"("\u0007": 1, "\u0007": 2)"), "/root/\\x07",
+                "duplicate key \"\\x07\""},
+        Refused{"ClassThatReversesTheLine",
+                root_with(R"("controllers": [{"id": "m", "class": "\u202eProbe"}])"),
+                "/root/controllers/0/class", "unknown controller class \"\\u202eProbe\""},
+        Refused{"ReferenceTargetWithAC1Control", probe_with(R"("refs": {"Target": "a\u009b2J"})"),
+                "/root/controllers/0/refs/Target", "no node has the id \"a\\u009b2J\""},
+        Refused{"PairIdThatClearsTheScreen", press(R"([["\u001b[2J", "Back"]])"),
+                "/root/button/onPress/0/0", "no controller has the id \"\\x1b[2J\""},
+        Refused{"HandlerThatForgesALine", press(R"([["probe", "Back\r\nerror: forged"]])"),
+                "/root/button/onPress/0/1", "offers no handler \"Back\\x0d\\x0aerror: forged\""},
+        // A backslash is doubled, so that the text "\x1b" cannot pass for an escape.
+        Refused{"KeyWithABackslash", root_with(R"("a\\x1b": 1)"), "/root/a\\\\x1b",
+                "unknown key \"a\\\\x1b\""},
+        Refused{"LongKeyQuotedInPart", root_with("\"" + std::string(1000, 'k') + "\": 1"),
+                "/root/" + std::string(64, 'k') + "... (1000 bytes)",
+                "unknown key \"" + std::string(64, 'k') + "... (1000 bytes)\""},
+        // Cut between characters: after "x", 64 bytes of "é" end in the middle of one.
+        Refused{"LongTargetCutBetweenCharacters",
+                probe_with(R"("refs": {"Target": "x)" + repeated("é", 40) + "\"}"),
+                "/root/controllers/0/refs/Target",
+                "no node has the id \"x" + repeated("é", 31) + "... (81 bytes)\""},
+        // The parser's message quotes the text it read, escaped too, and cut in the middle
+        // when long: its reason opens it, and the token where it stopped closes it.
+        Refused{"ParserMessageQuotesEscaped", "{\"root\": {\"id\": \"\u202e\x01",
+                "line 1, column 21", "last read: '\"\\u202e<U+0001>'"},
+        Refused{"ParserMessageOfALongStringCutInTheMiddle",
+                "{\"root\": {\"id\": \"" + std::string(100'000, 'a') + "\x01",
+                "line 1, column 100018", "aaa ... aaa"}),
+    [](const auto& info) { return info.param.name; });
+
+// Each message bounds what it quotes, so many long keys make no large messages (a scene of
+// 30 unknown keys of 1 MiB each once gave 63 MB of them).
+TEST(RefusedScenes, LongKeysMakeShortMessages) {
+    std::string members;
+    for (char c = 'a'; c < 'a' + 30; ++c) {
+        members += "\"" + std::string(1 << 20, c) + "\": 1, ";
+    }
+    auto result = load_scene(root_with(members + R"("active": true)"), probe_classes(),
+                             {.max_bytes = 64u << 20});
+    ASSERT_FALSE(result.ok());
+    std::size_t bytes = 0;
+    for (const Diagnostic& problem : result.problems()) {
+        bytes += problem.to_string().size();
+    }
+    EXPECT_EQ(result.problems().size(), 30u);
+    EXPECT_LT(bytes, 30u * 300);
+}
+
+// An author fixing a scene sees every problem at once, whichever stage of loading finds it,
+// in the order of loading's steps: the tree in document order and each node's checks in
+// turn, then references and texts, then pairs. The keys here come in byte order, as
+// build-scene writes them, so a node's children come before its id and its own problems.
+TEST(RefusedScenes, ListEveryProblemInTheOrderOfLoading) {
+    auto result = load_scene(R"({"root": {
+        "button": {"onPress": [["probe", "four_Btn"]], "Label": "Go"},
+        "children": [{"kind": "window", "title": 1}, {"id": "app"}],
+        "colour": "red",
+        "controllers": [{"class": "Probe", "id": "probe",
+                         "refs": {"Target": "nowhere", "Other": 5}}],
+        "id": "app", "active": "yes"}})",
                              probe_classes());
     ASSERT_FALSE(result.ok());
-    const std::vector<Diagnostic>& problems = result.problems();
+    std::vector<std::string> places;
+    for (const Diagnostic& problem : result.problems()) {
+        places.push_back(problem.where);
+    }
     const std::vector<std::string> expected = {
         "/root/colour",
-        "/root/children/0/id",
+        "/root/active",
+        "/root/children/0",
+        "/root/children/0/kind",
+        "/root/children/0/title",
+        "/root/children/1/id",
+        "/root/controllers/0/refs/Other",
         "/root/controllers/0/refs/Target",
+        "/root/button/Label",
         "/root/button/onPress/0/1",
     };
-    EXPECT_EQ(problems.size(), expected.size()) << listing(problems);
-    for (const std::string& where : expected) {
-        bool listed = std::any_of(problems.begin(), problems.end(),
-                                  [&](const Diagnostic& p) { return p.where == where; });
-        EXPECT_TRUE(listed) << where << " is not listed:" << listing(problems);
+    EXPECT_EQ(places, expected) << listing(result.problems());
+}
+
+// At most 100 problems are listed: those of the tree first, then those of binding, each
+// part in its order, however many more the scene has.
+TEST(RefusedScenes, ListAHundredProblemsAtMost) {
+    std::string keys;
+    std::string refs;
+    for (int i = 59; i >= 0; --i) {  // written backwards, listed in byte order
+        const std::string name = (i < 10 ? "k0" : "k") + std::to_string(i);
+        keys += "\"" + name + "\": 1, ";
+        refs += (i == 59 ? "\"" : ", \"") + name + "\": \"app\"";
     }
+    auto result = load_scene(probe_with(keys + R"("refs": {)" + refs + "}"), probe_classes());
+    ASSERT_FALSE(result.ok());
+    const std::vector<Diagnostic>& problems = result.problems();
+    ASSERT_EQ(problems.size(), 100u);
+    EXPECT_EQ(problems[0].where, "/root/controllers/0/k00");
+    EXPECT_EQ(problems[59].where, "/root/controllers/0/k59");
+    EXPECT_EQ(problems[60].where, "/root/controllers/0/refs/k00");
+    EXPECT_EQ(problems[99].where, "/root/controllers/0/refs/k39");
 }
 
 // Nesting is refused while the text is read, so no depth of input reaches the stack.
