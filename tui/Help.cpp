@@ -32,6 +32,7 @@ std::vector<Line> help_lines(const LogFile* log, int width, typeset::Charset cha
     const std::pair<std::string, std::string> search_keys[] = {
         {unicode ? "← →" : "Left Right", "move in the query"},
         {"Home End", "to its start, its end"},
+        {"Backspace, Delete", "erase before, after the cursor"},
         {"Ctrl-U, Ctrl-W", "erase to the start, the word before"},
         {unicode ? "↑ ↓ PgUp PgDn" : "Up Down PgUp PgDn", "choose a result"},
         {"Enter", "go to it; Esc there comes back to the results"},

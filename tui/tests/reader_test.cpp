@@ -615,6 +615,7 @@ TEST_F(ReaderTest, HelpScrollsAndListsEveryKey) {
                             "q, Ctrl-C",
                             "Esc, x",
                             "Ctrl-U, Ctrl-W",
+                            "Backspace, Delete",
                             "In the search",
                             "Errors are logged to:"}) {
         EXPECT_NE(seen.find(key), std::string::npos) << key;
