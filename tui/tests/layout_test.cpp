@@ -398,6 +398,33 @@ TEST_F(Frames, TheBannerShrinksToFitSmallTerminals) {
     }
 }
 
+// At every size, and at either end, the banner's rows are its own: no bar, title, body
+// line or status line is drawn on them.
+TEST(BannerSlot, NeverSharesARowWithTextOrAButton) {
+    for (AdPosition anchor : {AdPosition::TopCenter, AdPosition::Bottom}) {
+        const AdBanner banner{320, 50, anchor, 5, "unit"};
+        for (int columns = 20; columns <= 120; columns += 7) {
+            for (int lines = 6; lines <= 50; ++lines) {
+                const Regions r =
+                    plan_screen(columns, lines, banner, 1, true, Charset::Unicode).regions;
+                auto in_banner = [&](int row) {
+                    return row >= r.banner_first && row < r.banner_first + r.banner_rows;
+                };
+                SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
+                for (int row = r.bars_first; row < r.bars_first + r.bars; ++row) {
+                    EXPECT_FALSE(in_banner(row)) << "bar";
+                }
+                for (int row = r.body_first; row < r.body_first + r.body_rows; ++row) {
+                    EXPECT_FALSE(in_banner(row)) << "body";
+                }
+                EXPECT_FALSE(r.title_row >= 0 && in_banner(r.title_row)) << "title";
+                EXPECT_FALSE(in_banner(r.status_row)) << "status";
+                EXPECT_LE(r.banner_first + r.banner_rows, lines);
+            }
+        }
+    }
+}
+
 TEST_F(Frames, ABottomBannerStandsAboveTheStatusLine) {
     app.press("home-mathematics");
     SimulatedAdPlugin::Banner banner{320, 50, AdPosition::BottomCenter, 5, "low"};
