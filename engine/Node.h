@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/PageContent.h"
 #include "framework/ControllerClass.h"
 #include "framework/Panel.h"
 
@@ -64,7 +65,7 @@ struct Node final : Panel {
     std::string page_id;  // empty unless the scene gives one (is_page_id)
     NodeKind kind = NodeKind::Group;
     std::string title;
-    std::vector<Block> content;
+    PageContent content;
     // A base screen lies beneath the others by design (the home menu under an open
     // category): it is not left over when another screen covers it.
     bool base = false;
