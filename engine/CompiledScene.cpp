@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "engine/ByteStream.h"
+#include "engine/SceneNames.h"
 
 namespace formulary {
 namespace {
@@ -66,7 +67,13 @@ void write_blocks(ByteWriter& out, const PageContent& content) {
     }
 }
 
+// The fewest bytes a block takes: its type and four empty strings or counts.
+constexpr std::size_t least_block_bytes = 1 + 4 * 4;
+
 bool read_blocks(std::string_view bytes, std::size_t count, std::vector<Block>& out) {
+    if (count > bytes.size() / least_block_bytes) {
+        return false;
+    }
     ByteReader in(bytes);
     out.reserve(count);
     for (std::size_t b = 0; b < count && in.ok(); ++b) {
@@ -196,7 +203,7 @@ public:
     // The scene, or what is wrong with the tree.
     std::unique_ptr<Scene> read(std::string& problem) {
         const std::size_t node_count = in_.count(24);
-        const std::size_t controller_count = in_.u32();
+        const std::size_t controller_count = in_.count(16);
         scene_ = std::make_unique<Scene>();
         scene_->reserve(node_count, controller_count);
         nodes_.reserve(node_count);
@@ -240,8 +247,12 @@ private:
         const std::uint8_t kind = in_.u8();
         const std::uint8_t flags = in_.u8();
         const std::uint32_t parent = in_.u32();
+        // What a JSON scene's loader makes sure of, made sure of again: the ids that
+        // messages and look-ups rely on are valid and unique.
         if (!in_.ok() || kind > static_cast<std::uint8_t>(NodeKind::Text) ||
-            (index == 0) != (parent == 0) || parent > index) {
+            (index == 0) != (parent == 0) || parent > index || !is_valid_id(id) ||
+            scene_->find_node(id) != nullptr ||
+            (!page.empty() && (!is_page_id(page) || scene_->find_page(page) != nullptr))) {
             problem = "its node " + std::to_string(index) + " is damaged";
             return;
         }
@@ -294,6 +305,10 @@ private:
         const ControllerClass* type = classes_.find(class_name);
         if (type == nullptr) {
             problem = "it names a controller class this build does not have";
+            return;
+        }
+        if (!is_valid_id(id) || scene_->find_controller(id) != nullptr) {
+            problem = "a controller's id is no valid, unique id";
             return;
         }
         auto record = std::make_unique<ControllerRecord>();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "engine/ByteStream.h"
 #include "engine/CompiledScene.h"
 #include "engine/SceneLoader.h"
 #include "registry/AppClasses.h"
@@ -85,6 +86,16 @@ TEST_F(CompiledScene, KeepsContentAsStoredUntilItIsRead) {
 constexpr std::size_t version_at = compiled_scene_magic.size();
 constexpr std::size_t tree_at = version_at + 4 + 8 * 4;
 
+// A tree changed and given the checksum of what it now holds, as a hostile file would be.
+std::string with_tree_checksum(std::string compiled) {
+    ByteWriter sum;
+    const std::size_t tree_bytes =
+        ByteReader(std::string_view(compiled).substr(tree_at - 24)).u64();
+    sum.u64(checksum(std::string_view(compiled).substr(tree_at, tree_bytes)));
+    compiled.replace(tree_at - 16, 8, sum.bytes());
+    return compiled;
+}
+
 struct Damage {
     const char* name;
     std::string (*damage)(std::string compiled);
@@ -125,7 +136,23 @@ INSTANTIATE_TEST_SUITE_P(
                    return c;
                },
                "is damaged: its tree does not match its checksum; build it again with "
-               "build-scene"}),
+               "build-scene"},
+        // The root's id, "app", given an escape: the checksum holds, the id is refused.
+        Damage{"IdWithAControlUnderAGoodChecksum",
+               [](std::string c) {
+                   c[tree_at + 8 + 4] = '\x1b';
+                   return with_tree_checksum(c);
+               },
+               "is damaged: its node 0 is damaged; build it again with build-scene"},
+        Damage{"ReferenceToNoNodeUnderAGoodChecksum",
+               [](std::string c) {
+                   // The probe's one reference, to the page (node 2), made to node 9.
+                   const std::size_t at = c.find(std::string("Target\x02\0\0\0", 10), tree_at);
+                   c[at + 6] = 9;
+                   return with_tree_checksum(c);
+               },
+               "is damaged: a panel reference names a node past its last; build it again "
+               "with build-scene"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CompiledScene, OfAnotherBuildIsRefused) {
