@@ -98,19 +98,21 @@ bool read_blocks(std::string_view bytes, std::size_t count, std::vector<Block>& 
     return in.ok() && in.at_end();
 }
 
-// A node's blocks as stored in the file, read and checked when first asked for.
-struct StoredBlocks {
-    std::shared_ptr<const ReadableFile> file;
-    std::size_t offset;
-    std::size_t bytes;
-    std::uint64_t sum;
-    std::size_t count;
+// The compiled scene's file, from which each node's blocks are read when first asked for.
+class FileBlocks final : public BlockSource {
+public:
+    FileBlocks(std::shared_ptr<const ReadableFile> file, std::size_t content_start)
+        : file_(std::move(file)), content_start_(content_start) {}
 
-    bool operator()(std::vector<Block>& out) const {
-        std::string stored(bytes, '\0');
-        return file->read_at(offset, stored) && checksum(stored) == sum &&
-               read_blocks(stored, count, out);
+    bool read(const StoredBlocks& stored, std::vector<Block>& out) const override {
+        std::string bytes(stored.bytes, '\0');
+        return file_->read_at(content_start_ + stored.offset, bytes) &&
+               checksum(bytes) == stored.sum && read_blocks(bytes, stored.count, out);
     }
+
+private:
+    std::shared_ptr<const ReadableFile> file_;
+    std::size_t content_start_;
 };
 
 }  // namespace
@@ -195,8 +197,7 @@ public:
     TreeReader(std::string_view tree, std::shared_ptr<const ReadableFile> file,
                std::size_t content_start, std::size_t content_bytes, const ClassRegistry& classes)
         : in_(tree),
-          file_(std::move(file)),
-          content_start_(content_start),
+          blocks_(std::make_shared<FileBlocks>(std::move(file), content_start)),
           content_bytes_(content_bytes),
           classes_(classes) {}
 
@@ -265,17 +266,17 @@ private:
             node->parent = nodes_[parent - 1];
             node->parent->children.push_back(node.get());
         }
-        const std::size_t blocks = in_.u32();
-        const std::uint64_t offset = in_.u64();
-        const std::uint32_t bytes = in_.u32();
-        const std::uint64_t sum = in_.u64();
-        if (offset > content_bytes_ || bytes > content_bytes_ - offset) {
+        StoredBlocks stored;
+        stored.count = in_.u32();
+        stored.offset = in_.u64();
+        stored.bytes = in_.u32();
+        stored.sum = in_.u64();
+        if (stored.offset > content_bytes_ || stored.bytes > content_bytes_ - stored.offset) {
             problem = "the content of its node " + std::to_string(index) + " is past its end";
             return;
         }
-        if (blocks > 0) {
-            node->content.store(blocks,
-                                StoredBlocks{file_, content_start_ + offset, bytes, sum, blocks});
+        if (stored.count > 0) {
+            node->content.store(blocks_, stored);
         }
         Node& added = scene_->add_node(std::move(node));
         nodes_.push_back(&added);
@@ -358,8 +359,7 @@ private:
     }
 
     ByteReader in_;
-    std::shared_ptr<const ReadableFile> file_;
-    std::size_t content_start_;
+    std::shared_ptr<const BlockSource> blocks_;
     std::size_t content_bytes_;
     const ClassRegistry& classes_;
     std::unique_ptr<Scene> scene_;

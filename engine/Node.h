@@ -55,7 +55,12 @@ struct Node final : Panel {
     // Sets `path` from the parent links; the tree's shape changes only when a scene is
     // built or a kept node leaves it.
     void index_path() {
+        std::size_t depth = 0;
+        for (const Node* n = this; n != nullptr; n = n->parent) {
+            ++depth;
+        }
         path.clear();
+        path.reserve(depth);  // one allocation, not one for each time the path doubles
         for (const Node* n = this; n != nullptr; n = n->parent) {
             path.push_back(n);
         }

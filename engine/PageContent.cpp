@@ -2,18 +2,17 @@
 
 namespace formulary {
 
-void PageContent::store(std::size_t count, Decode decode) {
+void PageContent::store(std::shared_ptr<const BlockSource> source, StoredBlocks stored) {
     blocks_.clear();
-    count_ = count;
-    decode_ = std::move(decode);
+    source_ = std::move(source);
+    stored_ = stored;
     damaged_ = false;
 }
 
 const std::vector<Block>& PageContent::blocks() const {
-    if (decode_) {
-        Decode decode = std::move(decode_);
-        decode_ = nullptr;
-        if (!decode(blocks_) || blocks_.size() != count_) {
+    if (source_) {
+        std::shared_ptr<const BlockSource> source = std::move(source_);
+        if (!source->read(stored_, blocks_) || blocks_.size() != stored_.count) {
             damaged_ = true;
             blocks_.assign(1, Block{.type = Block::Type::Note,
                                     .text = "This page's content is damaged in the compiled "

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,23 +9,39 @@
 
 namespace formulary {
 
+// Where a compiled scene keeps one node's blocks: a range of its file and the range's
+// checksum.
+struct StoredBlocks {
+    std::uint64_t offset = 0;
+    std::uint32_t bytes = 0;
+    std::uint32_t count = 0;
+    std::uint64_t sum = 0;
+};
+
+// What reads stored blocks: a compiled scene's file, kept open for as long as a node
+// needs it.
+class BlockSource {
+public:
+    virtual ~BlockSource() = default;
+    // Reads, checks and decodes the blocks at `stored` into `out`; false if they are
+    // damaged.
+    virtual bool read(const StoredBlocks& stored, std::vector<Block>& out) const = 0;
+};
+
 // The content blocks of one node. A scene read from JSON holds them as blocks; a compiled
 // scene holds each node's blocks as they are stored, and decodes them the first time they
 // are asked for, so that start-up costs nothing for pages no one opens.
 class PageContent {
 public:
-    // Decodes stored blocks into `out`, once; false if what is stored is damaged.
-    using Decode = std::function<bool(std::vector<Block>& out)>;
-
     PageContent() = default;
 
-    // Blocks kept as stored: `count` of them, made by `decode` on first use.
-    void store(std::size_t count, Decode decode);
+    // Blocks kept as stored in `source`, decoded on first use.
+    void store(std::shared_ptr<const BlockSource> source, StoredBlocks stored);
 
     void push_back(Block block) { blocks_.push_back(std::move(block)); }
 
     // Known without decoding; damaged blocks still show (as the one note).
-    bool empty() const { return decode_ ? count_ == 0 : blocks_.empty(); }
+    bool empty() const { return source_ ? stored_.count == 0 : blocks_.empty(); }
     std::size_t size() const { return blocks().size(); }
 
     // The blocks, decoded now if they were stored. Stored blocks that turn out damaged are
@@ -39,9 +55,9 @@ public:
 
 private:
     mutable std::vector<Block> blocks_;
-    mutable Decode decode_;  // empty once decoded
+    mutable std::shared_ptr<const BlockSource> source_;  // none once decoded
+    StoredBlocks stored_;
     mutable bool damaged_ = false;
-    std::size_t count_ = 0;
 };
 
 }  // namespace formulary
