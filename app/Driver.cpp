@@ -1,8 +1,10 @@
 #include "app/Driver.h"
 
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace formulary {
 namespace {
@@ -22,15 +24,43 @@ std::string_view next_word(std::string_view& line) {
     return word;
 }
 
+enum class LineRead { Line, TooLong, End };
+
+// Reads up to the next newline, which it drops, into `line`, keeping at most as many bytes
+// as `buffer` holds less one: the rest of a longer line is read and thrown away as it comes,
+// so that no line costs more memory than the bound. A last line needs no newline.
+LineRead read_line(std::istream& in, std::vector<char>& buffer, std::string& line) {
+    in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    auto read = static_cast<std::size_t>(in.gcount());
+    if (in.fail() && !in.eof()) {  // the buffer is full, and the line goes on
+        in.clear();
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        return LineRead::TooLong;
+    }
+    if (read == 0 && in.eof()) {
+        return LineRead::End;
+    }
+    line.assign(buffer.data(), in.eof() ? read : read - 1);  // without its newline
+    return LineRead::Line;
+}
+
 }  // namespace
 
 Driver::Driver(Session& session, BufferLog& log, ScriptedAdPlugin& ads, std::ostream& out)
     : session_(session), engine_(session.engine()), log_(log), ads_(ads), out_(out) {}
 
 void Driver::run(std::istream& in) {
+    std::vector<char> buffer(max_line_bytes + 1);  // and the terminating NUL
     std::string line;
-    while (std::getline(in, line)) {
-        execute(line);
+    std::size_t number = 0;
+    for (LineRead read; (read = read_line(in, buffer, line)) != LineRead::End;) {
+        ++number;
+        if (read == LineRead::TooLong) {
+            out_ << "error: line " << number << " is longer than " << max_line_bytes
+                 << " bytes: skipped\n";
+        } else {
+            execute(line);
+        }
         out_.flush();
     }
 }
@@ -44,8 +74,11 @@ void Driver::execute(std::string_view line) {
     if (command.empty() || command.front() == '#') {
         return;
     }
-    if (command == "press" && !rest.empty()) {
-        press(rest);
+    std::string_view after_argument = rest;
+    std::string_view argument = next_word(after_argument);
+    bool one_argument = !argument.empty() && after_argument.empty();
+    if (command == "press" && one_argument) {
+        press(argument);
     } else if (command == "frame" && rest.empty()) {
         engine_.frame();
     } else if (command == "flags" && rest.empty()) {

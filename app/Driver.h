@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string_view>
 
@@ -15,6 +16,9 @@ namespace formulary {
 // follows until one is asked for. `log` and `ads` are the session's own.
 class Driver {
 public:
+    // The longest line read, its newline aside: a longer one is skipped, and said to be.
+    static constexpr std::size_t max_line_bytes = 65536;
+
     Driver(Session& session, BufferLog& log, ScriptedAdPlugin& ads, std::ostream& out);
 
     void run(std::istream& in);

@@ -12,6 +12,7 @@
 //                                     each LaTeX formula read from stdin (one a line), laid out
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "engine/CompiledScene.h"
 #include "engine/SceneFile.h"
 #include "engine/SceneLoader.h"
+#include "engine/StateSpace.h"
 #include "explore/Exploration.h"
 #include "explore/SceneCheck.h"
 #include "registry/AppClasses.h"
@@ -44,7 +46,18 @@ namespace {
 
 using namespace formulary;
 
-std::size_t max_explored_states = 500'000;
+// The bounds of the state search of `explore` and `check`, as their options give them.
+struct SearchOptions {
+    std::size_t max_states = SearchBudget{}.max_states;
+    std::size_t max_memory_mib = SearchBudget{}.max_bytes >> 20;
+    double max_seconds = std::chrono::duration<double>(SearchBudget{}.max_time).count();
+
+    SearchBudget budget() const {
+        return {.max_states = max_states,
+                .max_bytes = max_memory_mib << 20,
+                .max_time = std::chrono::milliseconds(static_cast<long long>(max_seconds * 1000))};
+    }
+};
 
 void print_problems(const std::vector<Diagnostic>& problems) {
     for (const Diagnostic& problem : problems) {
@@ -74,6 +87,9 @@ std::unique_ptr<Session> open_session(const std::string& path, SessionOptions op
 }
 
 int drive(const std::string& scene_path) {
+    // Standard input read through a buffer of its own, not a byte at a time through stdio:
+    // a long line that the driver skips is then skipped at the speed of reading.
+    std::ios::sync_with_stdio(false);
     auto log = std::make_unique<BufferLog>();
     auto ads = std::make_unique<ScriptedAdPlugin>();
     BufferLog& buffer = *log;
@@ -87,22 +103,21 @@ int drive(const std::string& scene_path) {
     return 0;
 }
 
-int explore(const std::string& scene_path) {
+int explore(const std::string& scene_path, const SearchBudget& budget) {
     auto session = open_session(scene_path, {});
     if (!session) {
         return 2;
     }
-    ExplorationReport report = explore_scene(session->engine(), max_explored_states);
+    ExplorationReport report = explore_scene(session->engine(), budget);
     for (const Finding& finding : report.findings) {
         std::cout << "finding: " << describe(finding) << '\n';
     }
-    std::cout << "explored " << report.states << " states and " << report.presses << " presses"
-              << (report.complete ? "" : " (stopped at the bound on states)") << "; "
+    std::cout << "explored " << report.states << " states and " << report.presses << " presses; "
               << report.findings.size() << " findings\n";
-    return report.findings.empty() && report.complete ? 0 : 1;
+    return report.findings.empty() ? 0 : 1;
 }
 
-int check(const std::string& scene_path) {
+int check(const std::string& scene_path, const SearchBudget& budget) {
     auto session = open_session(scene_path, {});
     if (!session) {
         return 2;
@@ -113,8 +128,7 @@ int check(const std::string& scene_path) {
     }
     std::size_t errors = 0;
     std::size_t warnings = 0;
-    for (const CheckProblem& problem :
-         check_scene(session->engine(), formulas, max_explored_states)) {
+    for (const CheckProblem& problem : check_scene(session->engine(), formulas, budget)) {
         bool error = problem.severity == CheckProblem::Severity::Error;
         (error ? errors : warnings)++;
         std::cout << (error ? "error: " : "warning: ") << problem.where << ": " << problem.what
@@ -296,13 +310,26 @@ int main(int argc, char** argv) {
         app.add_subcommand("drive", "Run a scene headless, driven by commands on standard input");
     drive_command->add_option("scene", scene_path, "The scene file")->required();
 
+    SearchOptions search;
     CLI::App* check_command = app.add_subcommand("check", "List every problem of a scene");
-    check_command->add_option("scene", scene_path, "The scene file (default: the shipped one)");
-
     CLI::App* explore_command =
         app.add_subcommand("explore", "Press every button in every reachable state");
-    explore_command->add_option("scene", scene_path, "The scene file (default: the shipped one)");
-    explore_command->add_option("--max-states", max_explored_states, "The bound on states");
+    for (CLI::App* command : {check_command, explore_command}) {
+        command->add_option("scene", scene_path, "The scene file (default: the shipped one)");
+        command
+            ->add_option("--max-states", search.max_states, "The most states the search may find")
+            ->capture_default_str();
+        command
+            ->add_option("--max-memory", search.max_memory_mib,
+                         "The most memory the search may hold, in MiB")
+            ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 30))
+            ->capture_default_str();
+        command
+            ->add_option("--max-time", search.max_seconds,
+                         "The longest the search may take, in seconds")
+            ->check(CLI::Range(0.0, 1e6))
+            ->capture_default_str();
+    }
 
     std::string content_dir;
     std::string out_path;
@@ -353,10 +380,10 @@ int main(int argc, char** argv) {
         return drive(scene_path);
     }
     if (check_command->parsed()) {
-        return check(scene_path);
+        return check(scene_path, search.budget());
     }
     if (explore_command->parsed()) {
-        return explore(scene_path);
+        return explore(scene_path, search.budget());
     }
     if (build_command->parsed()) {
         return build_scene(content_dir, out_path, compiled_path);

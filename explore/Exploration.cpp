@@ -1,11 +1,11 @@
 #include "explore/Exploration.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <set>
 
 #include "engine/Layout.h"
-#include "engine/StateSpace.h"
 #include "engine/Trial.h"
 
 namespace formulary {
@@ -28,13 +28,24 @@ bool is_inside(const Node& inner, const Node& outer) {
     return false;
 }
 
+// The screens that may be left over beneath another, in draw order: all but base screens.
+std::vector<const Node*> screens_but_base(const Engine& engine) {
+    std::vector<const Node*> screens;
+    engine.for_each_node([&](const Node& node) {
+        if (is_covering(node.kind) && !node.base) {
+            screens.push_back(&node);
+        }
+    });
+    return screens;
+}
+
 // Two visible screens of which neither lies inside the other: the earlier one is left
 // over beneath the later, and would show through when that one closes.
-std::pair<const Node*, const Node*> screens_at_once(const Engine& engine) {
+std::pair<const Node*, const Node*> screens_at_once(const std::vector<const Node*>& screens) {
     std::vector<const Node*> shown;
-    for (const Node* node : visible_nodes(engine)) {
-        if (is_covering(node->kind) && !node->base) {
-            shown.push_back(node);
+    for (const Node* screen : screens) {
+        if (screen->is_visible()) {
+            shown.push_back(screen);
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -47,19 +58,54 @@ std::pair<const Node*, const Node*> screens_at_once(const Engine& engine) {
     return {nullptr, nullptr};
 }
 
+std::string amount_of_memory(std::size_t bytes) {
+    constexpr std::size_t mebibyte = std::size_t{1} << 20;
+    return bytes % mebibyte == 0 ? std::to_string(bytes / mebibyte) + " MiB"
+                                 : std::to_string(bytes) + " bytes";
+}
+
+std::string amount_of_time(std::chrono::milliseconds time) {
+    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
+                                    : std::to_string(time.count()) + " ms";
+}
+
+// Where a search that a budget stopped short ended, and what that leaves unchecked.
+std::string incompleteness(const StateSpace& space, const SearchBudget& budget) {
+    std::string out = "incomplete: " + std::to_string(space.size()) +
+                      (space.size() == 1 ? " state" : " states") + " explored";
+    switch (space.stopped_by()) {
+        case StateSpace::Limit::None:
+            return {};
+        case StateSpace::Limit::States:
+            out += ", as many as the search may find";
+            break;
+        case StateSpace::Limit::Memory:
+            out += " before the search held more than " + amount_of_memory(budget.max_bytes);
+            break;
+        case StateSpace::Limit::Time:
+            out += " before its time of " + amount_of_time(budget.max_time) + " ran out";
+            break;
+    }
+    return out + "; ways home and pages no path reaches are not checked";
+}
+
 }  // namespace
 
-ExplorationReport explore_scene(Engine& engine, std::size_t max_states) {
-    StateSpace space(engine, max_states);
+ExplorationReport explore_scene(Engine& engine, const SearchBudget& budget) {
+    StateSpace space(engine, budget);
     BufferLog unused;
     Trial looking(engine, unused);
     ExplorationReport report;
     report.states = space.size();
     report.presses = space.presses();
-    report.complete = space.complete();
+    report.incomplete = incompleteness(space, budget);
+    if (!report.incomplete.empty()) {
+        report.findings.push_back({report.incomplete, {}});
+    }
 
     space.enter(0);
     const Node* home = top_screen(engine);
+    const std::vector<const Node*> screens = screens_but_base(engine);
 
     // Which states reach home: a backwards search over the presses found.
     std::vector<std::vector<std::size_t>> into(space.size());
@@ -75,7 +121,7 @@ ExplorationReport explore_scene(Engine& engine, std::size_t max_states) {
         if (top == nullptr) {
             report.findings.push_back({"no screen is shown", path()});
         }
-        auto [under, over] = screens_at_once(engine);
+        auto [under, over] = screens_at_once(screens);
         if (under != nullptr) {
             report.findings.push_back(
                 {"two screens at once: \"" + over->id + "\" over \"" + under->id + "\"", path()});
@@ -91,6 +137,15 @@ ExplorationReport explore_scene(Engine& engine, std::size_t max_states) {
             }
         }
     }
+    engine.for_each_node([&](const Node& node) {
+        if (node.button && !pressed.count(&node)) {
+            report.never_pressable.push_back(&node);
+        }
+    });
+    if (!space.complete()) {
+        return report;
+    }
+
     std::vector<bool> reaches_home = at_home;
     std::deque<std::size_t> queue;
     for (std::size_t s = 0; s < space.size(); ++s) {
@@ -117,9 +172,6 @@ ExplorationReport explore_scene(Engine& engine, std::size_t max_states) {
     engine.for_each_node([&](const Node& node) {
         if (node.kind == NodeKind::Page && !tops.count(&node)) {
             report.findings.push_back({"no path reaches the page \"" + node.id + "\"", {}});
-        }
-        if (node.button && !pressed.count(&node)) {
-            report.never_pressable.push_back(&node);
         }
     });
     return report;

@@ -252,13 +252,17 @@ void check_formulas(const std::vector<Formula>& formulas, const FormulaChecker& 
 }  // namespace
 
 std::vector<CheckProblem> check_scene(Engine& engine, const FormulaChecker& formulas,
-                                      std::size_t max_states) {
+                                      const SearchBudget& budget) {
     std::vector<CheckProblem> problems;
     check_bindings(engine, problems);
 
-    ExplorationReport explored = explore_scene(engine, max_states);
+    ExplorationReport explored = explore_scene(engine, budget);
+    const bool complete = explored.incomplete.empty();
+    if (!complete) {
+        problems.push_back({Severity::Warning, "states", explored.incomplete});
+    }
     for (const Node* button : explored.never_pressable) {
-        problems.push_back({explored.complete ? Severity::Error : Severity::Warning,
+        problems.push_back({complete ? Severity::Error : Severity::Warning,
                             "button \"" + button->id + "\"",
                             "can never be pressed: no reachable state shows it uncovered"});
     }

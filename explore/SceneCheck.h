@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/StateSpace.h"
 
 namespace formulary {
 
@@ -24,9 +25,10 @@ struct FormulaChecker {
 // Every problem of a loaded scene that an author should mend: references left unbound,
 // buttons that no reachable state lets a user press, handlers a user needs that no button
 // calls, pages with no content (an error: a reader would find nothing), formulas the renderer
-// cannot parse, titles used twice. The scene is explored from where it stands, which is left
-// as it was.
+// cannot parse, titles used twice. The scene is explored from where it stands, within
+// `budget`, and left as it was; a search that the budget stops short is a warning, and so
+// are the buttons it found no way to press, since another state might show them.
 std::vector<CheckProblem> check_scene(Engine& engine, const FormulaChecker& formulas,
-                                      std::size_t max_states);
+                                      const SearchBudget& budget);
 
 }  // namespace formulary

@@ -123,7 +123,7 @@ Item Layout::item(const Box& box, Style style, int depth) const {
     out.bracket = is_bracket(box);
     if (const Glyph* glyph = std::get_if<Glyph>(&box.node)) {
         out.slash = glyph->text == "/";
-        out.times = glyph->text == "×";
+        out.times = glyph->text == "×" || glyph->text == "·" || glyph->text == "⋅";
         out.number = is_digit_glyph(box);
     } else if (const Scripts* power = std::get_if<Scripts>(&box.node)) {
         const Glyph* base = std::get_if<Glyph>(&power->base->node);

@@ -29,7 +29,7 @@ struct Item {
     bool slash = false;           // the bar of an inline fraction, or a typed /
     bool bracket = false;         // an opening or closing bracket
     bool synthetic = false;       // a bracket the layout added, counted in `depth` already
-    bool times = false;           // ×
+    bool times = false;           // a multiplication sign: ×, ·
     bool number = false;          // digits
     bool power_of_ten = false;    // 10 with an exponent
     bool name_first = false;      // in ASCII, starts with a spelled-out name such as "alpha"

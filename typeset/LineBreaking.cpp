@@ -9,7 +9,9 @@ namespace {
 // How deep inside brackets each item stands: the brackets of inline fractions, which their
 // splice counted already, and every other bracket of the row, bars and \left ... \right
 // included. A line breaks at the shallowest level it can: cos α cos β ⏎ − sin α sin β, never
-// cos(α ⏎ + β).
+// cos(α ⏎ + β). Levels count in steps of two: a multiplication sign stands half a level
+// deeper than the terms around it, so that 0.76 × 34.97 ⏎ + 0.24 × 36.97 is broken between
+// its terms rather than inside a product.
 std::vector<int> bracket_levels(const std::vector<Item>& items) {
     std::vector<int> level(items.size());
     int open = 0;
@@ -19,7 +21,7 @@ std::vector<int> bracket_levels(const std::vector<Item>& items) {
         if (counted && item.left == Atom::Close) {
             open = std::max(open - 1, 0);
         }
-        level[i] = item.depth + open;
+        level[i] = 2 * (item.depth + open) + (item.times ? 1 : 0);
         if (counted && item.right == Atom::Open) {
             ++open;
         }
@@ -54,12 +56,15 @@ const Candidate& choose_break(const std::vector<Candidate>& candidates, int room
     }
     // In order: an operator leaving the line a third full, then one however short the line
     // (a product broken apart reads worse than a short line), then the same between factors.
+    // A multiplication sign yields to a term's sign only where both leave the line a third
+    // full: W = −1 mol ⏎ × 8.314 J mol⁻¹ K⁻¹, not W ⏎ = −1 mol × 8.314 J mol⁻¹ K⁻¹.
     const Candidate* best = nullptr;
     for (const bool product : {false, true}) {
         for (const bool full : {true, false}) {
+            const auto rank = [full](const Candidate& c) { return full ? c.level : c.level / 2; };
             for (const Candidate& c : candidates) {
                 if (c.product != product || (full && 3 * c.width < room) ||
-                    (best && c.level > best->level)) {
+                    (best && rank(c) > rank(*best))) {
                     continue;
                 }
                 best = &c;
@@ -93,6 +98,16 @@ std::vector<Line> plan(const std::vector<Item>& items, const std::vector<int>& g
         const Item& previous = items[before - 1];
         return (is_operator(i) && !(previous.right == Atom::Rel || previous.right == Atom::Bin)) ||
                previous.right == Atom::Punct;
+    };
+    // A fraction written inline breaks after its slash, before a bracketed denominator, as
+    // readily as beside the fraction: (6.626 × 10⁻³⁴ J s)/ ⏎ (9.109 × 10⁻³¹ kg × c), never
+    // (cos 2nx)/(4n² − ⏎ 1). The brackets a splice wrote stand a level deeper than the
+    // fraction; typed ones are counted at its level already.
+    const auto after_slash = [&](std::size_t i) -> std::optional<int> {
+        if (!items[i - 1].slash || items[i].left != Atom::Open) {
+            return std::nullopt;
+        }
+        return items[i].synthetic ? std::max(level[i] - 2, 0) : level[i];
     };
     // A line with no operator to break at may break, outside all brackets, at the space
     // between two factors: ∑ (n!/(k₁!⋯kₘ!)) x₁^(k₁) ⏎ ⋯xₘ^(kₘ).
@@ -134,6 +149,8 @@ std::vector<Line> plan(const std::vector<Item>& items, const std::vector<int>& g
                     candidates.push_back({i, 0, width, true});
                 } else if (breakable(i)) {
                     candidates.push_back({i, level[i], width, false});
+                } else if (const auto slash_level = after_slash(i)) {
+                    candidates.push_back({i, *slash_level, width, false});
                 } else if (between_factors(i)) {
                     candidates.push_back({i, 0, width, false, true});
                 }

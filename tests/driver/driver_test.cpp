@@ -163,12 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
               "app 1\nhome 1\nbar 0\n"},
         Drive{"EmptyScriptEndsAtOnce", start_scene, "", ""},
         Drive{"CommandErrorsDoNotEndTheRun", start_scene,
-              "jump\npress nope\npress app\nflags now\npress\nlog\n",
+              "jump\npress nope\npress app\nflags now\npress\npress home bar\npress nope\tx\nlog\n",
               "error: unknown command: jump\n"
               "error: no node has the id nope\n"
               "error: app is not a button\n"
               "error: unknown command: flags now\n"
-              "error: unknown command: press\n"},
+              "error: unknown command: press\n"
+              "error: unknown command: press home bar\n"
+              "error: unknown command: press nope\tx\n"},
+        // A line may hold 65536 bytes; a longer one is neither kept nor echoed, wherever it
+        // ends.
+        Drive{"OverlongLinesAreSkippedUnread", start_scene,
+              "#" + std::string(65535, 'c') + "\npress " + std::string(70000, 'x') +
+                  "\nflags\nframe " + std::string(65531, 'y'),
+              "error: line 2 is longer than 65536 bytes: skipped\n"
+              "app 1\nhome 1\nbar 0\n"
+              "error: line 4 is longer than 65536 bytes: skipped\n"},
         Drive{"SceneWithAMisspeltHandlerIsRefused",
               R"({"root": {"id": "app", "button": {"onPress": [["return", "backToHome"]]},
                   "controllers": [{"id": "return", "class": "General"}]}})",
