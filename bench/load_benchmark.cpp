@@ -58,6 +58,11 @@ void load_file(benchmark::State& state, const char* path) {
 }
 BENCHMARK_CAPTURE(load_file, shipped, FORMULARY_SHIPPED_SCENE)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_file, ten_times, FORMULARY_TEN_TIMES_SCENE)->Unit(benchmark::kMillisecond);
+// The same scenes compiled: the tree is read, the content left as stored.
+BENCHMARK_CAPTURE(load_file, shipped_compiled, FORMULARY_COMPILED_SCENE)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_file, ten_times_compiled, FORMULARY_TEN_TIMES_COMPILED)
+    ->Unit(benchmark::kMillisecond);
 
 // A root holding `count` nodes in one array, each written by `node(i)`.
 template <class NodeText>
