@@ -6,7 +6,8 @@
 //   formulary drive SCENE.json        a scene run headless, driven by commands on stdin
 //   formulary check [SCENE.json]      every problem of a scene, with where it is
 //   formulary explore [SCENE.json]    every state a user can reach, and what is wrong there
-//   formulary build-scene CONTENT OUT the shipped scene, built from the sheet files
+//   formulary build-scene CONTENT OUT [--compiled FILE]
+//                                     the shipped scene, built from the sheet files
 //   formulary page [ID...] [--width N] the content of pages as the terminal app lays it out
 //   formulary typeset [--width N] [--ascii]
 //                                     each LaTeX formula read from stdin (one a line), laid out
@@ -22,6 +23,7 @@
 #include "adplugin/SimulatedAdPlugin.h"
 #include "app/Driver.h"
 #include "app/ShippedScene.h"
+#include "engine/CompiledScene.h"
 #include "engine/SceneFile.h"
 #include "engine/SceneLoader.h"
 #include "engine/StateSpace.h"
@@ -197,7 +199,11 @@ int run_app(const std::string& scene_path, const AppOptions& app) {
     }
 }
 
-int build_scene(const std::string& content_dir, const std::string& out_path) {
+// Writes the scene as JSON to `out_path` and, given `compiled_path`, compiled for the app to
+// start from; the compiled form is made from the scene as loaded from the JSON, so that
+// the two give the same engine state.
+int build_scene(const std::string& content_dir, const std::string& out_path,
+                const std::string& compiled_path) {
     auto built = build_app_scene(content_dir, app_classes());
     if (!built.ok()) {
         print_problems(built.problems());
@@ -212,6 +218,13 @@ int build_scene(const std::string& content_dir, const std::string& out_path) {
     if (auto failed = replace_file(out_path, built.value() + '\n')) {
         print_problems({*failed});
         return 2;
+    }
+    if (!compiled_path.empty()) {
+        if (auto failed =
+                replace_file(compiled_path, compile_scene(*loaded.value(), app_classes()))) {
+            print_problems({*failed});
+            return 2;
+        }
     }
     return 0;
 }
@@ -351,6 +364,9 @@ int main(int argc, char** argv) {
         app.add_subcommand("build-scene", "Build the shipped scene from its sheet files");
     build_command->add_option("content", content_dir, "The content folder")->required();
     build_command->add_option("out", out_path, "The scene file to write")->required();
+    std::string compiled_path;
+    build_command->add_option("--compiled", compiled_path,
+                              "The compiled scene to write beside it, for the app to start from");
 
     PageOptions page_options;
     CLI::App* page_command =
@@ -397,7 +413,7 @@ int main(int argc, char** argv) {
         return explore(scene_path, search.budget());
     }
     if (build_command->parsed()) {
-        return build_scene(content_dir, out_path);
+        return build_scene(content_dir, out_path, compiled_path);
     }
     return run_app(scene_path, options);
 }

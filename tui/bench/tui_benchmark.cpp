@@ -70,15 +70,18 @@ void BM_LoadShippedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadShippedScene)->Unit(benchmark::kMillisecond);
 
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+void BM_StartUpToFirstFrame(benchmark::State& state, const char* scene) {
     for (auto _ : state) {
-        auto session = running(FORMULARY_SHIPPED_SCENE);
+        auto session = running(scene);
         tui::Reader reader(*session, typeset::Charset::Unicode, {});
         reader.resize(80, 30);
         benchmark::DoNotOptimize(reader.rows(tui::Reader::Clock::now()));
     }
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, json, FORMULARY_SHIPPED_SCENE)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, compiled, FORMULARY_COMPILED_SCENE)
+    ->Unit(benchmark::kMillisecond);
 
 // A press and its redraw on the shipped scene's heaviest page, the universal constants:
 // the bar's button pressed again while the page shows, and the page laid out anew.
