@@ -115,14 +115,15 @@ TEST(HostileContent, NoBlockProducesMoreThanItsBound) {
         {"a formula of nested accents",
          {ContentBlock::Type::Formula, repeated("\\vec", 2 * kib), {}}},
         {"inline math that expands",
-         {ContentBlock::Type::Text, "$" + repeated("\\vec", 720 * kib) + " y$", {}}},
+         {ContentBlock::Type::Text, concat({"$", repeated("\\vec", 720 * kib), " y$"}), {}}},
         {"many small formulas",
          {ContentBlock::Type::Text, repeated("$\\hat{\\hat{x}}$ ", 256 * kib), {}}},
         {"a 1 MiB word", {ContentBlock::Type::Text, std::string(1024 * kib, 'w'), {}}},
         {"a table of huge cells",
          {ContentBlock::Type::Table,
           {},
-          {{"a", "b"}, {std::string(256 * kib, 'c'), "$" + repeated("\\vec", 64 * kib) + "$"}}}},
+          {{"a", "b"},
+           {std::string(256 * kib, 'c'), concat({"$", repeated("\\vec", 64 * kib), "$"})}}}},
     };
     constexpr int width = 78;
     for (const Case& c : cases) {
@@ -154,7 +155,7 @@ TEST(HostileContent, AHugeButtonLabelTakesAFewLines) {
 
 // Math within the bounds is typeset as before; past them it is shown as written, never lost.
 TEST(HostileContent, MathPastItsBoundsIsShownAsWritten) {
-    const std::string big = "\\sqrt{" + repeated("x+", max_formula_bytes) + "}";
+    const std::string big = concat({"\\sqrt{", repeated("x+", max_formula_bytes), "}"});
     EXPECT_TRUE(can_typeset("\\frac{a}{b}"));
     EXPECT_FALSE(can_typeset(big));
     EXPECT_FALSE(can_typeset(repeated("\\,", 4 * max_formula_commands)));
@@ -162,7 +163,7 @@ TEST(HostileContent, MathPastItsBoundsIsShownAsWritten) {
     EXPECT_EQ(math_as_source("a $\\$x^2$ b", Formulas::All), "a \\$\\\\\\$x^2\\$ b");
     EXPECT_EQ(inline_text(math_as_source("a $\\$x^2$ b", Formulas::All), Charset::Unicode),
               "a $\\$x^2$ b");
-    std::string shown = inline_text("$" + big + "$", Charset::Unicode);
+    std::string shown = inline_text(concat({"$", big, "$"}), Charset::Unicode);
     EXPECT_EQ(shown.rfind("$\\sqrt{x+x+", 0), 0u) << shown.substr(0, 40);
 }
 
