@@ -4,9 +4,9 @@
 
 namespace formulary {
 
-SimulatedAdPlugin::SimulatedAdPlugin(Clock::duration ready_delay,
+SimulatedAdPlugin::SimulatedAdPlugin(Clock::duration ready_delay, Clock::duration min_interval,
                                      std::function<Clock::time_point()> now)
-    : ready_delay_(ready_delay), now_(std::move(now)) {}
+    : ready_delay_(ready_delay), min_interval_(min_interval), now_(std::move(now)) {}
 
 void SimulatedAdPlugin::initialize(const std::string& banner_unit,
                                    const std::string& interstitial_unit) {
@@ -40,9 +40,15 @@ bool SimulatedAdPlugin::interstitial_ready() {
 }
 
 void SimulatedAdPlugin::present_interstitial() {
-    if (interstitial_ready()) {
-        interstitial_ = Interstitial::Showing;
+    if (!interstitial_ready()) {
+        return;
     }
+    const Clock::time_point now = now_();
+    if (last_shown_at_ && now - *last_shown_at_ < min_interval_) {
+        return;
+    }
+    last_shown_at_ = now;
+    interstitial_ = Interstitial::Showing;
 }
 
 ShownAds SimulatedAdPlugin::shown() const {

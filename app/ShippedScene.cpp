@@ -9,12 +9,16 @@ ShippedSceneSearch find_shipped_scene(const std::filesystem::path& executable) {
     const std::filesystem::path folder = executable.parent_path();
     for (const char* relative :
          {FORMULARY_SCENE_BESIDE_BUILT_APP, FORMULARY_SCENE_BESIDE_INSTALLED_APP}) {
-        std::filesystem::path candidate = (folder / relative).lexically_normal();
-        search.tried.push_back(candidate);
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(candidate, ignored)) {
-            search.found = candidate;
-            break;
+        const std::filesystem::path json = (folder / relative).lexically_normal();
+        // The compiled form first, which the app starts from fastest; then the JSON scene.
+        for (const std::filesystem::path& candidate :
+             {std::filesystem::path(json).replace_extension(".scene"), json}) {
+            search.tried.push_back(candidate);
+            std::error_code ignored;
+            if (std::filesystem::is_regular_file(candidate, ignored)) {
+                search.found = candidate;
+                return search;
+            }
         }
     }
     return search;

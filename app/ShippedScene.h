@@ -8,7 +8,8 @@ namespace formulary {
 
 // Where the app finds the scene it ships with: beside its executable, as the build lays
 // them out (app/formulary and scene/formulary.json) or as an install does
-// (bin/formulary and share/formulary/formulary.json), so that a moved or installed build
+// (bin/formulary and share/formulary/formulary.json), the compiled form
+// (formulary.scene) before the JSON scene in each place, so that a moved or installed build
 // finds its own. No path of the machine that built it is kept in the binary.
 struct ShippedSceneSearch {
     std::optional<std::filesystem::path> found;

@@ -1,11 +1,13 @@
 // formulary: the app, and the tools for scene authors.
 //
-//   formulary [SCENE.json] [--no-ads] [--ad-delay S] [--ascii|--unicode] [--log FILE]
+//   formulary [SCENE.json] [--no-ads] [--ad-delay S] [--ad-interval S] [--ascii|--unicode]
+//             [--theme light|dark|mono] [--log FILE]
 //                                     the app in the terminal (the shipped scene by default)
 //   formulary drive SCENE.json        a scene run headless, driven by commands on stdin
 //   formulary check [SCENE.json]      every problem of a scene, with where it is
 //   formulary explore [SCENE.json]    every state a user can reach, and what is wrong there
-//   formulary build-scene CONTENT OUT the shipped scene, built from the sheet files
+//   formulary build-scene CONTENT OUT [--compiled FILE]
+//                                     the shipped scene, built from the sheet files
 //   formulary page [ID...] [--width N] the content of pages as the terminal app lays it out
 //   formulary typeset [--width N] [--ascii]
 //                                     each LaTeX formula read from stdin (one a line), laid out
@@ -21,6 +23,7 @@
 #include "adplugin/SimulatedAdPlugin.h"
 #include "app/Driver.h"
 #include "app/ShippedScene.h"
+#include "engine/CompiledScene.h"
 #include "engine/SceneFile.h"
 #include "engine/SceneLoader.h"
 #include "engine/StateSpace.h"
@@ -34,6 +37,7 @@
 #include "tui/BlockLayout.h"
 #include "tui/ScreenRegions.h"
 #include "tui/TerminalApp.h"
+#include "tui/Text.h"
 #include "typeset/Formula.h"
 
 #ifndef FORMULARY_FORMULA_CHECKER
@@ -57,9 +61,16 @@ struct SearchOptions {
     }
 };
 
+// A refused scene's problems quote what the file holds: each is printed escaped and cut
+// (tui::escaped), so that a scene cannot act on the terminal, and a file of a thousand
+// problems does not bury the first.
 void print_problems(const std::vector<Diagnostic>& problems) {
-    for (const Diagnostic& problem : problems) {
-        std::cerr << "error: " << problem.to_string() << '\n';
+    constexpr std::size_t most = 50;
+    for (std::size_t i = 0; i < problems.size() && i < most; ++i) {
+        std::cerr << "error: " << tui::escaped(problems[i].to_string(), 500) << '\n';
+    }
+    if (problems.size() > most) {
+        std::cerr << "error: and " << problems.size() - most << " more problems\n";
     }
 }
 
@@ -141,7 +152,9 @@ struct AppOptions {
     bool ascii = false;
     bool unicode = false;
     double ad_delay_seconds = 20;
+    double ad_interval_seconds = 180;
     std::string log_path;
+    std::string theme;
 };
 
 // The reader's favourites and recent pages go in the XDG data folder; with no home to
@@ -156,16 +169,25 @@ std::unique_ptr<Storage> reader_storage() {
 }
 
 int run_app(const std::string& scene_path, const AppOptions& app) {
+    if (std::string missing = missing_terminal(); !missing.empty()) {
+        std::cerr << "error: " << missing << '\n';
+        return 2;
+    }
     TerminalOptions options;
     options.no_ads = app.no_ads;
+    options.theme = app.theme.empty() ? tui::default_theme(std::getenv("NO_COLOR"))
+                                      : *tui::theme_named(app.theme);
     options.charset = app.ascii     ? tui::CharsetChoice::Ascii
                       : app.unicode ? tui::CharsetChoice::Unicode
                                     : tui::CharsetChoice::Auto;
-    options.log_path = tui::usable_log_path(app.log_path);
+    std::unique_ptr<tui::LogFile> log = tui::open_log(app.log_path);
+    options.log = log.get();
     auto ad_delay = std::chrono::milliseconds(static_cast<long>(app.ad_delay_seconds * 1000));
-    auto session = open_session(scene_path, {.log = std::make_unique<FileLog>(options.log_path),
-                                             .ads = std::make_unique<SimulatedAdPlugin>(ad_delay),
-                                             .storage = reader_storage()});
+    auto ad_interval = std::chrono::milliseconds(static_cast<long>(app.ad_interval_seconds * 1000));
+    auto session =
+        open_session(scene_path, {.log = std::move(log),
+                                  .ads = std::make_unique<SimulatedAdPlugin>(ad_delay, ad_interval),
+                                  .storage = reader_storage()});
     if (!session) {
         return 2;
     }
@@ -177,7 +199,11 @@ int run_app(const std::string& scene_path, const AppOptions& app) {
     }
 }
 
-int build_scene(const std::string& content_dir, const std::string& out_path) {
+// Writes the scene as JSON to `out_path` and, given `compiled_path`, compiled for the app to
+// start from; the compiled form is made from the scene as loaded from the JSON, so that
+// the two give the same engine state.
+int build_scene(const std::string& content_dir, const std::string& out_path,
+                const std::string& compiled_path) {
     auto built = build_app_scene(content_dir, app_classes());
     if (!built.ok()) {
         print_problems(built.problems());
@@ -192,6 +218,13 @@ int build_scene(const std::string& content_dir, const std::string& out_path) {
     if (auto failed = replace_file(out_path, built.value() + '\n')) {
         print_problems({*failed});
         return 2;
+    }
+    if (!compiled_path.empty()) {
+        if (auto failed =
+                replace_file(compiled_path, compile_scene(*loaded.value(), app_classes()))) {
+            print_problems({*failed});
+            return 2;
+        }
     }
     return 0;
 }
@@ -289,9 +322,16 @@ int main(int argc, char** argv) {
     app.add_option("--ad-delay", options.ad_delay_seconds,
                    "Seconds until a requested interstitial is ready")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--ad-interval", options.ad_interval_seconds,
+                   "Seconds at least between two full-screen adverts (default 180)")
+        ->check(CLI::NonNegativeNumber);
     app.add_flag("--ascii", options.ascii, "Draw with ASCII only");
     app.add_flag("--unicode", options.unicode, "Draw with Unicode even outside a UTF-8 locale");
     app.add_option("--log", options.log_path, "The file the app's error log goes to");
+    app.add_option("--theme", options.theme,
+                   "Colours for a light or dark background, or none (default: the terminal's; "
+                   "none when NO_COLOR is set)")
+        ->check(CLI::IsMember({"auto", "light", "dark", "mono"}));
 
     CLI::App* drive_command =
         app.add_subcommand("drive", "Run a scene headless, driven by commands on standard input");
@@ -324,6 +364,9 @@ int main(int argc, char** argv) {
         app.add_subcommand("build-scene", "Build the shipped scene from its sheet files");
     build_command->add_option("content", content_dir, "The content folder")->required();
     build_command->add_option("out", out_path, "The scene file to write")->required();
+    std::string compiled_path;
+    build_command->add_option("--compiled", compiled_path,
+                              "The compiled scene to write beside it, for the app to start from");
 
     PageOptions page_options;
     CLI::App* page_command =
@@ -370,7 +413,7 @@ int main(int argc, char** argv) {
         return explore(scene_path, search.budget());
     }
     if (build_command->parsed()) {
-        return build_scene(content_dir, out_path);
+        return build_scene(content_dir, out_path, compiled_path);
     }
     return run_app(scene_path, options);
 }

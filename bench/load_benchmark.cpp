@@ -4,6 +4,7 @@
 // the loader accepts. Time per byte should stay flat as the scenes grow.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <optional>
 #include <string>
@@ -19,14 +20,20 @@ using Loaded = Result<std::unique_ptr<Scene>>;
 enum class Outcome { Loads, Refused };
 
 // Times `load` alone: the scene of the run before is freed with the clock stopped, since
-// the app keeps its scene for as long as it runs. A scene that is not loaded or refused as
-// expected stops the benchmark, so that no figure measures the wrong path.
+// the app keeps its scene for as long as it runs, and its memory given back to the system,
+// since the app loads into memory it has not used before. Without that, a scene small
+// enough for the allocator to keep its memory loads into pages already mapped, and one
+// of 10^6 nodes (about 600 MB, which the allocator gives back) pays for every page again:
+// time per byte would grow with the scene for the allocator's sake alone. A scene that is
+// not loaded or refused as expected stops the benchmark, so that no figure measures the
+// wrong path.
 template <class Load>
 void time_loading(benchmark::State& state, Outcome expected, std::size_t bytes, Load load) {
     std::optional<Loaded> kept;
     for (auto _ : state) {
         state.PauseTiming();
         kept.reset();
+        ::malloc_trim(0);
         state.ResumeTiming();
         kept.emplace(load());
     }
@@ -51,6 +58,11 @@ void load_file(benchmark::State& state, const char* path) {
 }
 BENCHMARK_CAPTURE(load_file, shipped, FORMULARY_SHIPPED_SCENE)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load_file, ten_times, FORMULARY_TEN_TIMES_SCENE)->Unit(benchmark::kMillisecond);
+// The same scenes compiled: the tree is read, the content left as stored.
+BENCHMARK_CAPTURE(load_file, shipped_compiled, FORMULARY_COMPILED_SCENE)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_file, ten_times_compiled, FORMULARY_TEN_TIMES_COMPILED)
+    ->Unit(benchmark::kMillisecond);
 
 // A root holding `count` nodes in one array, each written by `node(i)`.
 template <class NodeText>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/PageContent.h"
 #include "framework/ControllerClass.h"
 #include "framework/Panel.h"
 
@@ -54,7 +55,12 @@ struct Node final : Panel {
     // Sets `path` from the parent links; the tree's shape changes only when a scene is
     // built or a kept node leaves it.
     void index_path() {
+        std::size_t depth = 0;
+        for (const Node* n = this; n != nullptr; n = n->parent) {
+            ++depth;
+        }
         path.clear();
+        path.reserve(depth);  // one allocation, not one for each time the path doubles
         for (const Node* n = this; n != nullptr; n = n->parent) {
             path.push_back(n);
         }
@@ -64,7 +70,7 @@ struct Node final : Panel {
     std::string page_id;  // empty unless the scene gives one (is_page_id)
     NodeKind kind = NodeKind::Group;
     std::string title;
-    std::vector<Block> content;
+    PageContent content;
     // A base screen lies beneath the others by design (the home menu under an open
     // category): it is not left over when another screen covers it.
     bool base = false;

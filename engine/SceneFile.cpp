@@ -76,6 +76,8 @@ public:
         }
     }
     int get() const { return fd_; }
+    // Gives the descriptor up to another owner.
+    void release() { fd_ = -1; }
     // Closes it now, for a caller that must know whether closing worked.
     bool close() {
         int fd = fd_;
@@ -135,9 +137,30 @@ bool write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-Result<std::string> read_scene_text(const std::string& path, std::size_t max_bytes) {
-    const std::string where = escaped(path);
-    auto refused = [&](std::string what) { return std::vector<Diagnostic>{{where, what}}; };
+ReadableFile::~ReadableFile() {
+    ::close(fd_);
+}
+
+bool ReadableFile::read_at(std::size_t offset, std::span<char> bytes) const {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = ::pread(fd_, bytes.data() + filled, bytes.size() - filled,
+                              static_cast<off_t>(offset + filled));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+Result<std::shared_ptr<const ReadableFile>> open_scene_file(const std::string& path) {
+    auto refused = [&](std::string what) {
+        return std::vector<Diagnostic>{{escaped(path), std::move(what)}};
+    };
     // The kind of file is known before it is opened: opening a FIFO for reading waits for
     // a writer, and opening a device can have effects of its own.
     struct stat info {};
@@ -158,12 +181,28 @@ Result<std::string> read_scene_text(const std::string& path, std::size_t max_byt
     if (!S_ISREG(info.st_mode)) {
         return refused("cannot open the file: " + not_regular(info.st_mode));
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > max_bytes) {
-        return refused(too_large(size, max_bytes));
+    const int fd = file.get();
+    file.release();
+    return std::shared_ptr<const ReadableFile>(
+        new ReadableFile(fd, static_cast<std::size_t>(info.st_size)));
+}
+
+Result<std::string> read_scene_text(const std::string& path, std::size_t max_bytes) {
+    auto opened = open_scene_file(path);
+    if (!opened.ok()) {
+        return opened.problems();
     }
-    std::string text(size, '\0');
-    if (!read_all(file.get(), text, max_bytes)) {
+    return read_scene_text(*opened.value(), escaped(path), max_bytes);
+}
+
+Result<std::string> read_scene_text(const ReadableFile& file, const std::string& where,
+                                    std::size_t max_bytes) {
+    auto refused = [&](std::string what) { return std::vector<Diagnostic>{{where, what}}; };
+    if (file.size() > max_bytes) {
+        return refused(too_large(file.size(), max_bytes));
+    }
+    std::string text(file.size(), '\0');
+    if (!read_all(file.descriptor(), text, max_bytes)) {
         return refused("cannot read the file: " + reason(errno));
     }
     if (text.size() > max_bytes) {

@@ -9,6 +9,7 @@
 
 #include "engine/SceneLoader.h"
 
+#include "engine/CompiledScene.h"
 #include "engine/Quoting.h"
 #include "engine/SceneBinder.h"
 #include "engine/SceneFile.h"
@@ -37,7 +38,16 @@ Result<std::unique_ptr<Scene>> load_scene(std::string_view text, const ClassRegi
 Result<std::unique_ptr<Scene>> load_scene_file(const std::string& path,
                                                const ClassRegistry& classes,
                                                const SceneLimits& limits) {
-    Result<std::string> text = read_scene_text(path, limits.max_bytes);
+    auto opened = open_scene_file(path);
+    if (!opened.ok()) {
+        return opened.problems();
+    }
+    std::shared_ptr<const ReadableFile> file = std::move(opened.value());
+    std::string magic(compiled_scene_magic.size(), '\0');
+    if (file->size() >= magic.size() && file->read_at(0, magic) && magic == compiled_scene_magic) {
+        return load_compiled_scene(std::move(file), escaped(path), classes, limits.max_bytes);
+    }
+    Result<std::string> text = read_scene_text(*file, escaped(path), limits.max_bytes);
     if (!text.ok()) {
         return text.problems();
     }

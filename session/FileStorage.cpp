@@ -1,5 +1,10 @@
 #include "session/FileStorage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -33,19 +38,39 @@ std::string FileStorage::write(const std::string& key, const std::string& value)
     }
     std::filesystem::path partial = file;
     partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << value;
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(partial, failed);
-            return file.string() + ": cannot be written";
+    // Written whole and synced before the rename, so that the new name never stands for a
+    // file that is still being written, even across a crash.
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return partial.string() + ": " + std::strerror(errno);
+    }
+    std::string problem;
+    for (std::size_t done = 0; done < value.size() && problem.empty();) {
+        ssize_t n = ::write(fd, value.data() + done, value.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            problem = std::strerror(n < 0 ? errno : EIO);
+        } else {
+            done += static_cast<std::size_t>(n);
         }
     }
-    std::filesystem::rename(partial, file, failed);
-    if (failed) {
+    if (problem.empty() && ::fsync(fd) != 0) {
+        problem = std::strerror(errno);
+    }
+    if (::close(fd) != 0 && problem.empty()) {
+        problem = std::strerror(errno);
+    }
+    if (problem.empty()) {
+        std::filesystem::rename(partial, file, failed);
+        if (failed) {
+            problem = failed.message();
+        }
+    }
+    if (!problem.empty()) {
         std::filesystem::remove(partial, failed);
-        return file.string() + ": cannot be written";
+        return file.string() + ": " + problem;
     }
     return {};
 }

@@ -7,8 +7,9 @@
 
 namespace formulary {
 
-// Storage in a folder, one file a key, each written whole to a temporary file and then
-// renamed over the old one, so that a crash leaves either the old value or the new.
+// Storage in a folder, one file a key (mode 0600), each written whole to a temporary file,
+// synced, and then renamed over the old one, so that a crash leaves either the old value or
+// the new.
 class FileStorage final : public Storage {
 public:
     explicit FileStorage(std::filesystem::path folder) : folder_(std::move(folder)) {}

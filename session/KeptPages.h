@@ -26,6 +26,8 @@ public:
     std::optional<std::string> save(Storage& storage);
 
     const std::vector<std::string>& ids() const { return ids_; }
+    // Read with damage that has not yet been written over (its text saved aside).
+    bool damaged() const { return corrupt_original_.has_value(); }
     bool contains(std::string_view id) const;
     // Adds `id` at the end (a favourite) or moves it to the front (a recent page, the
     // oldest dropped past the capacity); false when nothing changed.

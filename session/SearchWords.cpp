@@ -20,7 +20,16 @@ Run run_of(char c) {
 
 void split_words(std::string_view ascii, std::vector<std::string>& words) {
     Run current = Run::None;
-    for (char c : ascii) {
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        const char c = ascii[i];
+        // A minus before digits belongs to them, so that 10^-15 (and a query "10-15") is
+        // told from 10^15; a hyphen after a letter (Cs-133) stays a break.
+        if (c == '-' && i + 1 < ascii.size() && run_of(ascii[i + 1]) == Run::Digits &&
+            current != Run::Letters) {
+            words.emplace_back(1, '-');
+            current = Run::Digits;
+            continue;
+        }
         Run run = run_of(c);
         if (run == Run::None) {
             current = run;

@@ -9,7 +9,9 @@ namespace formulary {
 // The words search compares, from what a reader sees: the text spelled in ASCII as the
 // terminal spells it (accents dropped, Greek letters written out, inline math in its
 // readable form), in lower case, cut into runs of letters and runs of digits ("2pi" is
-// "2" and "pi"). So "Ångström" is "angstrom" and "$\xi$" is "xi".
+// "2" and "pi"), a minus kept with the digits it stands before unless it follows a letter
+// ("10^-15" is "10" and "-15"; "Cs-133" is "cs" and "133"). So "Ångström" is "angstrom" and
+// "$\xi$" is "xi".
 
 // Words of text with inline math: the readable form, then the names the math is written
 // with ("\hbar" gives "hbar"), so that a formula is found by either.

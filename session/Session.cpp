@@ -36,6 +36,11 @@ Session::Session(SessionOptions options)
         if (std::optional<std::string> problem = list->load(*storage_)) {
             tell(std::move(*problem));
         }
+        // A damaged list is replaced at once, its text kept aside, so that the damage is
+        // told once rather than at every start until the list next changes.
+        if (list->damaged()) {
+            save(*list);
+        }
     }
 }
 

@@ -25,12 +25,29 @@ namespace formulary {
 // focus rests on and how far the body is scrolled, in the front end's own units. The
 // session keeps it with each screen of its history, so that going back restores it.
 struct ReadingPosition {
+    struct OpenSearch;
+    ReadingPosition(std::string focus = {}, int block = -1, int scroll = 0,
+                    std::optional<OpenSearch> search = std::nullopt, int row = -1);
+
     std::string focus;  // an item id, or empty
     int block = -1;     // a block of that item's content, or -1
     int scroll = 0;
+    // The search open over the screen when the reader left it from its results: back()
+    // opens it again, with the query as it was typed and the hit that was chosen.
+    struct OpenSearch {
+        std::string query;
+        int chosen = 0;
+        bool operator==(const OpenSearch&) const = default;
+    };
+    std::optional<OpenSearch> search;
+    int row = -1;  // a row of the table or legend at `block`, or -1
 
     bool operator==(const ReadingPosition&) const = default;
 };
+
+inline ReadingPosition::ReadingPosition(std::string focus, int block, int scroll,
+                                        std::optional<OpenSearch> search, int row)
+    : focus(std::move(focus)), block(block), scroll(scroll), search(std::move(search)), row(row) {}
 
 // What a front end listens for, rather than find out by comparing models.
 struct SessionEvent {

@@ -62,22 +62,21 @@ BannerSlot banner_slot(const AdBanner& banner, int columns, int lines, int min_b
     slot.column = centred ? (columns - width) / 2 : std::min(side_margin, columns - width);
     slot.margin = margin;
     slot.slot_rows = margin + height;
-    std::string name = sanitize(banner.name, charset);
-    std::vector<std::string> text = {name, "Test advert"};
+    // Labelled as what it is; the names a network knows it by mean nothing to the reader.
+    std::vector<std::string> text = {"Advertisement", "Test advert"};
     if (height == 3) {
-        text = {name + ": Test advert"};
+        text = {"Advertisement"};
     }
     slot.rows = box(width, height, text, glyphs_for(charset));
     return slot;
 }
 
-std::vector<std::string> interstitial_rows(const std::string& unit, int columns, int lines,
-                                           Charset charset) {
+std::vector<std::string> interstitial_rows(int columns, int lines, Charset charset) {
     const Glyphs& glyphs = glyphs_for(charset);
     std::vector<std::string> text(static_cast<std::size_t>(std::max(0, (lines - 2) / 2 - 2)), "");
-    text.push_back("Test advert");
+    text.push_back("Advertisement");
     text.push_back("");
-    text.push_back(unit.empty() ? "interstitial" : sanitize(unit, charset));
+    text.push_back("Test advert");
     text.push_back("");
     text.push_back("Press Esc or x to close");
     std::vector<std::string> rows = box(columns, std::max(lines, 3), text, glyphs);

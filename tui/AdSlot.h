@@ -34,10 +34,9 @@ struct BannerSlot {
 BannerSlot banner_slot(const AdBanner& banner, int columns, int lines, int min_body,
                        Charset charset);
 
-// The full-screen advert: every row of the terminal, with the unit's name, "Test advert"
-// and how to close it. The close mark "[x]" stands at the right end of the first row.
-std::vector<std::string> interstitial_rows(const std::string& unit, int columns, int lines,
-                                           Charset charset);
+// The full-screen advert: every row of the terminal, labelled "Advertisement", and how to
+// close it. The close mark "[x]" stands at the right end of the first row.
+std::vector<std::string> interstitial_rows(int columns, int lines, Charset charset);
 inline constexpr int close_mark_width = 3;
 
 }  // namespace formulary::tui

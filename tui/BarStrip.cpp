@@ -35,7 +35,7 @@ int fitting(const std::vector<int>& widths, int first, int width) {
 }  // namespace
 
 BarStrip layout_bar(const std::vector<BarButton>& buttons, int width, Charset charset,
-                    const std::string& focused, int first) {
+                    const std::string& focused, int first, const std::string& marked) {
     BarStrip strip;
     int count = static_cast<int>(buttons.size());
     if (count == 0) {
@@ -43,8 +43,10 @@ BarStrip layout_bar(const std::vector<BarButton>& buttons, int width, Charset ch
     }
     std::vector<std::string> labels;
     std::vector<int> widths;
+    const Glyphs& glyphs = glyphs_for(charset);
     for (const BarButton& button : buttons) {
-        labels.push_back(concat({" ", button_label(button.label, button.ref.id, charset), " "}));
+        std::string_view lead = button.ref.id == marked ? glyphs.chosen : " ";
+        labels.push_back(concat({lead, button_label(button.label, button.ref.id, charset), " "}));
         widths.push_back(typeset::display_width(labels.back()));
     }
     first = std::clamp(first, 0, count - 1);
@@ -63,7 +65,6 @@ BarStrip layout_bar(const std::vector<BarButton>& buttons, int width, Charset ch
     }
     strip.first = first;
     int shown = fitting(widths, first, width);
-    const Glyphs& glyphs = glyphs_for(charset);
     int column = 0;
     if (first > 0) {
         strip.line.spans.push_back({std::string(glyphs.more_left) + " ", Style::Rule});

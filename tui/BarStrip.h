@@ -26,8 +26,9 @@ struct BarStrip {
 };
 
 // Lays out `buttons` in `width` columns from button `first` on, moved just enough that
-// `focused` (when it is one of them) is shown whole.
+// `focused` (when it is one of them) is shown whole. The `marked` button (the current
+// category's) is drawn with the chosen mark before its label.
 BarStrip layout_bar(const std::vector<BarButton>& buttons, int width, Charset charset,
-                    const std::string& focused, int first);
+                    const std::string& focused, int first, const std::string& marked = {});
 
 }  // namespace formulary::tui

@@ -1,5 +1,7 @@
 #include "tui/BlockLayout.h"
 
+#include <algorithm>
+
 #include "tui/TableLayout.h"
 #include "tui/Text.h"
 
@@ -25,9 +27,11 @@ std::string trim_right(std::string row) {
 std::vector<Line> formula(std::string_view latex, int width, Charset charset) {
     const std::string indent(formula_indent, ' ');
     int room = std::max(1, width - formula_indent);
-    typeset::Picture picture = typeset::layout_formula(latex, charset, room);
     std::vector<std::string> rows;
-    if (picture.width <= room) {
+    if (!can_typeset(latex)) {
+        rows = break_lines(sanitize(latex, charset), room);
+    } else if (typeset::Picture picture = typeset::layout_formula(latex, charset, room);
+               picture.width <= room) {
         rows = std::move(picture.rows);
     } else {
         rows = break_lines(typeset::inline_formula(latex, charset), room);
@@ -40,9 +44,32 @@ std::vector<Line> formula(std::string_view latex, int width, Charset charset) {
     return lines;
 }
 
-}  // namespace
+std::size_t commands_in(const ContentBlock& block) {
+    if (block.type == ContentBlock::Type::Formula) {
+        return static_cast<std::size_t>(std::count(block.text.begin(), block.text.end(), '\\'));
+    }
+    std::size_t commands = math_commands(block.text);
+    for (const auto& row : block.rows) {
+        for (const std::string& cell : row) {
+            commands += math_commands(cell);
+        }
+    }
+    return commands;
+}
 
-std::vector<Line> layout_block(const ContentBlock& block, int width, Charset charset) {
+// The block with all its inline math written as the LaTeX it is.
+ContentBlock math_shown_as_source(const ContentBlock& block) {
+    ContentBlock shown = block;
+    shown.text = math_as_source(block.text, Formulas::All);
+    for (auto& row : shown.rows) {
+        for (std::string& cell : row) {
+            cell = math_as_source(cell, Formulas::All);
+        }
+    }
+    return shown;
+}
+
+std::vector<Line> draw_block(const ContentBlock& block, int width, Charset charset) {
     switch (block.type) {
         case ContentBlock::Type::Heading:
             return paragraph(block.text, width, charset, Style::Heading);
@@ -58,6 +85,21 @@ std::vector<Line> layout_block(const ContentBlock& block, int width, Charset cha
             return layout_legend(block, width, charset);
     }
     return {};
+}
+
+}  // namespace
+
+std::vector<Line> layout_block(const ContentBlock& block, int width, Charset charset) {
+    std::vector<Line> lines =
+        block.type != ContentBlock::Type::Formula && commands_in(block) > max_block_commands
+            ? draw_block(math_shown_as_source(block), width, charset)
+            : draw_block(block, width, charset);
+    if (lines.size() > max_block_lines) {
+        lines.resize(max_block_lines - 1);
+        lines.push_back(
+            Line{{{clip("(cut here: the rest is too long to show)", width), Style::Note}}});
+    }
+    return lines;
 }
 
 }  // namespace formulary::tui

@@ -5,6 +5,8 @@
 #include <cerrno>
 
 #include "tui/Text.h"
+#include "typeset/Transliterate.h"
+#include "typeset/Utf8.h"
 
 namespace formulary::tui {
 
@@ -26,6 +28,21 @@ std::string base64(std::string_view bytes) {
         out += alphabet[(chunk >> 12) & 63];
         out += left > 1 ? alphabet[(chunk >> 6) & 63] : '=';
         out += left > 2 ? alphabet[chunk & 63] : '=';
+    }
+    return out;
+}
+
+std::string clipboard_safe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const typeset::CodePoint cp = typeset::decode_utf8(text, at);
+        at += static_cast<std::size_t>(cp.length);
+        if (cp.value == '\t' || cp.value == '\n' || cp.value == '\r') {
+            out += ' ';
+        } else if (!typeset::is_dropped(cp.value)) {
+            typeset::append_utf8(out, cp.value);
+        }
     }
     return out;
 }

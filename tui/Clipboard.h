@@ -10,6 +10,11 @@ namespace formulary::tui {
 
 std::string base64(std::string_view bytes);
 
+// What the copy key may put on the clipboard: a paste must not act on the terminal or the
+// shell it lands in, so control characters (ESC, CR, ...) and bidirectional overrides are
+// taken out, and tabs and line breaks become spaces. Malformed UTF-8 becomes U+FFFD.
+std::string clipboard_safe(std::string_view text);
+
 // The sequence that sets the clipboard ("c") to `text`.
 std::string osc52(std::string_view text);
 

@@ -16,7 +16,7 @@ int count(const std::vector<Target>& targets) {
 }  // namespace
 
 FocusKey key_of(const Target& target) {
-    return {target.item, target.block};
+    return {target.item, target.block, target.row};
 }
 
 int Focus::body_index(const FocusView& view) const {
@@ -86,10 +86,12 @@ void Focus::reveal(const FocusView& view) {
 
 void Focus::down(const FocusView& view) {
     if (in_bar(view)) {
+        // Into the body: its first target in view, or, with none there, as from nothing.
         if (int first = first_in_view(view); first >= 0) {
             focus(view, first);
+            return;
         }
-        return;
+        key = {};
     }
     int current = seen(view) ? body_index(view) : -1;
     int candidate = current >= 0 ? current + 1 : -1;
@@ -191,6 +193,20 @@ void Focus::to_edge(const FocusView& view, int direction) {
     int chosen = direction < 0 ? first_in_view(view) : last_in_view(view);
     if (chosen >= 0) {
         key = key_of(view.body.targets[static_cast<std::size_t>(chosen)]);
+    }
+}
+
+void Focus::keep_view(const FocusView& view) {
+    scroll = std::clamp(scroll, 0, max_scroll(view));
+    if (in_bar(view) || seen(view)) {
+        return;
+    }
+    if (body_index(view) < 0) {
+        settle(view, false);
+        return;
+    }
+    if (int first = first_in_view(view); first >= 0) {
+        key = key_of(view.body.targets[static_cast<std::size_t>(first)]);
     }
 }
 

@@ -8,10 +8,12 @@
 namespace formulary::tui {
 
 // Where focus rests, told by item id rather than by position so that it outlives a layout:
-// a button (in the body or a bar), or the formula at `block` of `item`'s content.
+// a button (in the body or a bar), or the formula or table row at `block` of `item`'s
+// content.
 struct FocusKey {
     std::string item;
     int block = -1;
+    int row = -1;  // of the table or legend at `block`
 
     bool operator==(const FocusKey&) const = default;
 };
@@ -58,6 +60,9 @@ public:
     // button of the top screen in view, else the first target in view. A new top screen
     // is read from its start.
     void settle(const FocusView& view, bool top_changed);
+    // After the view changed size: the scroll position kept (within bounds), and focus on
+    // a body target scrolled out of view moved to the first one in it.
+    void keep_view(const FocusView& view);
 
 private:
     int max_scroll(const FocusView& view) const;

@@ -1,5 +1,6 @@
 #include "tui/Frame.h"
 
+#include "tui/Breadcrumb.h"
 #include "tui/Glyphs.h"
 #include "tui/Text.h"
 #include "typeset/Formula.h"
@@ -7,8 +8,10 @@
 namespace formulary::tui {
 namespace {
 
-Row status_row(const std::string& status, int columns) {
-    return Row{fit_line(Line{{{" " + status, Style::Status}}}, columns)};
+// Whatever a message quotes (a title, a formula, a file's path) is shown, never obeyed.
+Row status_row(const std::string& status, int columns, Charset charset) {
+    return Row{
+        fit_line(Line{{{concat({" ", sanitize(status, charset)}), Style::Status}}}, columns)};
 }
 
 // A body line between the gutter, which marks the focused item, and the scroll mark.
@@ -24,7 +27,8 @@ Row body_row(const Line* line, bool focused, Target::Kind kind, std::string_view
             // The item's own text, past its indent and marker.
             int column = gutter;
             for (const Span& span : line->spans) {
-                if (span.style == Style::Button || span.style == Style::Formula) {
+                if (kind == Target::Kind::Row || span.style == Style::Button ||
+                    span.style == Style::Formula) {
                     break;
                 }
                 column += typeset::display_width(span.text);
@@ -32,7 +36,7 @@ Row body_row(const Line* line, bool focused, Target::Kind kind, std::string_view
             row.begin = std::min(column, gutter + width);
             row.end = gutter + std::min(line_width(*line), width);
             row.emphasis =
-                kind == Target::Kind::Button ? Row::Emphasis::Reverse : Row::Emphasis::Bold;
+                kind == Target::Kind::Formula ? Row::Emphasis::Bold : Row::Emphasis::Reverse;
         }
         for (Span& span : fitted.spans) {
             row.line.spans.push_back(std::move(span));
@@ -75,7 +79,11 @@ Frame compose_frame(const FrameInput& in) {
     const ScreenModel& screen = *in.screen;
     const BodyLayout& body = *in.body;
     const Focus& focus = *in.focus;
-    std::string title = screen_title(screen, in.charset);
+    const Glyphs& glyphs = glyphs_for(in.charset);
+    const std::string star = in.favourite ? concat({" ", glyphs.favourite}) : "";
+    std::string title = concat(
+        {breadcrumb(screen, in.columns - 2 - typeset::display_width(star), in.charset), star});
+    const std::string marked = category_button(screen, in.charset);
     Frame frame;
     frame.plan = plan_screen(in.columns, in.lines, in.banner, static_cast<int>(screen.bars.size()),
                              !title.empty(), in.charset);
@@ -100,7 +108,7 @@ Frame compose_frame(const FrameInput& in) {
                         ? in.bar_first[static_cast<std::size_t>(b)]
                         : 0;
         BarStrip strip = layout_bar(screen.bars[static_cast<std::size_t>(b)].buttons, in.columns,
-                                    in.charset, focus.key.item, first);
+                                    in.charset, focus.key.item, first, marked);
         Row row{fit_line(strip.line, in.columns)};
         for (const BarStrip::Hit& hit : strip.hits) {
             if (!hit.button.empty() && hit.button == focus.key.item && focus.key.block < 0) {
@@ -118,7 +126,6 @@ Frame compose_frame(const FrameInput& in) {
 
     int focused = focus.body_index({body, {}, r.body_rows});
     int total = static_cast<int>(body.lines.size());
-    const Glyphs& glyphs = glyphs_for(in.charset);
     for (int k = 0; k < r.body_rows; ++k) {
         int index = focus.scroll + k;
         const Line* line = index < total ? &body.lines[static_cast<std::size_t>(index)] : nullptr;
@@ -133,8 +140,60 @@ Frame compose_frame(const FrameInput& in) {
                                        : Target::Kind::Button;
         put(r.body_first + k, body_row(line, is_focused, kind, mark, in.columns, in.charset));
     }
-    put(r.status_row, status_row(in.status, in.columns));
+    // A long table's header stays in view over its rows as they scroll, unless it would hide
+    // the focused row.
+    const StickyHeader sticky = sticky_header(body, focus.scroll);
+    bool hides_focus = false;
+    if (focused >= 0) {
+        const Target& t = body.targets[static_cast<std::size_t>(focused)];
+        hides_focus = t.first_line + t.line_count > focus.scroll &&
+                      t.first_line < focus.scroll + sticky.lines;
+    }
+    if (sticky.lines > 0 && sticky.lines + 2 < r.body_rows && !hides_focus) {
+        for (int k = 0; k < sticky.lines; ++k) {
+            const Line& line = body.lines[static_cast<std::size_t>(sticky.first + k)];
+            put(r.body_first + k, body_row(&line, false, Target::Kind::Button,
+                                           k == 0 ? glyphs.scroll_up : "", in.columns, in.charset));
+        }
+    }
+    put(r.status_row, status_row(in.status, in.columns, in.charset));
     return frame;
+}
+
+StickyHeader sticky_header(const BodyLayout& body, int scroll) {
+    const int total = static_cast<int>(body.lines.size());
+    if (scroll <= 0 || scroll >= total) {
+        return {};
+    }
+    // The block the top line lies in, and where the next one begins.
+    int first = -1;
+    int end = total;
+    for (const BodyLayout::Place& place : body.blocks) {
+        if (place.first_line <= scroll) {
+            first = place.first_line;
+            end = total;
+        } else if (first >= 0 && end == total) {
+            end = place.first_line;
+        }
+    }
+    auto is_header = [&](int at) {
+        const Line& line = body.lines[static_cast<std::size_t>(at)];
+        return line.row == 0 && !line.spans.empty() &&
+               line.spans.front().style == Style::TableHeader;
+    };
+    if (first < 0 || !is_header(first)) {
+        return {};
+    }
+    int rule = first;
+    while (rule < end && is_header(rule)) {
+        ++rule;
+    }
+    // The header and its rule are drawn over the lines they cover; past the table's last
+    // row, or before its header has scrolled away, there is nothing to keep.
+    if (scroll <= rule || scroll >= end - 1) {
+        return {};
+    }
+    return {first, rule - first + 1};
 }
 
 std::vector<Row> full_screen(const std::vector<Line>& lines, int columns, int rows) {

@@ -40,6 +40,7 @@ struct FrameInput {
     std::vector<int> bar_first;      // each bar's first button shown, as last drawn
     std::optional<AdBanner> banner;  // none when adverts are not drawn
     std::string status;
+    bool favourite = false;  // the top screen is one of the reader's favourites
 };
 
 // The whole screen, every row exactly `columns` wide; `bars` as drawn, for clicks and to
@@ -50,6 +51,15 @@ struct Frame {
     std::vector<Row> rows;
 };
 Frame compose_frame(const FrameInput& input);
+
+// The lines of a table's header and its rule, drawn at the top of the view while the
+// table's rows scroll beneath it: from line `first`, `lines` of them; none when the line at
+// `scroll` is not a row of a table whose header has scrolled away.
+struct StickyHeader {
+    int first = 0;
+    int lines = 0;
+};
+StickyHeader sticky_header(const BodyLayout& body, int scroll);
 
 // Lines shown over the whole screen (help, search, the full-screen advert), one a row,
 // clipped and padded to the terminal.

@@ -21,6 +21,10 @@ struct Glyphs {
     std::string_view more_right;   // and to its right
     std::string_view scroll_up;    // the page continues above the view
     std::string_view scroll_down;  // and below it
+    std::string_view ellipsis;     // where text was cut
+    std::string_view crumb;        // between the screens of a breadcrumb
+    std::string_view favourite;    // a page the reader starred
+    std::string_view chosen;       // the card, of a list of cards, that is shown
     std::string_view box_h, box_v, box_tl, box_tr, box_bl, box_br;
 };
 

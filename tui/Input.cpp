@@ -48,6 +48,8 @@ Input function_key(wint_t key) {
             return {K::Enter};
         case KEY_BACKSPACE:
             return {K::Backspace};
+        case KEY_DC:
+            return {K::Delete};
         case KEY_RESIZE:
             return {K::Resize};
         case KEY_MOUSE:
@@ -72,6 +74,12 @@ Input read_input() {
     switch (key) {
         case 3:
             return {K::Interrupt};
+        case 21:
+            return {K::EraseLine};
+        case 23:
+            return {K::EraseWord};
+        case 26:
+            return {K::Suspend};
         case '\t':
             return {K::Tab};
         case '\n':

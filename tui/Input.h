@@ -20,6 +20,10 @@ struct Input {
         Enter,
         Escape,
         Backspace,
+        Delete,
+        EraseLine,  // Ctrl-U
+        EraseWord,  // Ctrl-W
+        Suspend,    // Ctrl-Z
         Interrupt,  // Ctrl-C
         Resize,
         Click,

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include "tui/Text.h"
 #include "typeset/Formula.h"
 
 namespace formulary::tui {
@@ -12,17 +13,28 @@ enum Pair : short { TitlePair = 1, HeadingPair, FormulaPair, BannerPair, AdvertP
 
 }  // namespace
 
-Painter::Painter() {
-    if (has_colors() && start_color() == OK) {
-        use_default_colors();
-        init_pair(TitlePair, COLOR_CYAN, -1);
-        init_pair(HeadingPair, COLOR_YELLOW, -1);
-        init_pair(FormulaPair, COLOR_GREEN, -1);
-        init_pair(BannerPair, COLOR_BLACK, COLOR_YELLOW);
-        init_pair(AdvertPair, COLOR_WHITE, COLOR_BLUE);
-        init_pair(RulePair, COLOR_BLUE, -1);
-        colours_ = true;
+Painter::Painter(Theme theme) {
+    if (theme == Theme::Mono || !has_colors() || start_color() != OK) {
+        return;
     }
+    use_default_colors();
+    // -1 is the terminal's own colour. Magenta reads on light and dark backgrounds alike;
+    // with Auto, everything else keeps the terminal's foreground.
+    struct Palette {
+        short title, heading, formula, rule;
+    };
+    const Palette palette =
+        theme == Theme::Dark    ? Palette{COLOR_CYAN, COLOR_YELLOW, COLOR_GREEN, COLOR_BLUE}
+        : theme == Theme::Light ? Palette{COLOR_BLUE, COLOR_MAGENTA, COLOR_GREEN, COLOR_CYAN}
+                                : Palette{-1, COLOR_MAGENTA, -1, -1};
+    init_pair(TitlePair, palette.title, -1);
+    init_pair(HeadingPair, palette.heading, -1);
+    init_pair(FormulaPair, palette.formula, -1);
+    init_pair(BannerPair, COLOR_BLACK, COLOR_YELLOW);
+    init_pair(AdvertPair, COLOR_WHITE, COLOR_BLUE);
+    init_pair(RulePair, palette.rule, -1);
+    colours_ = true;
+    dim_rules_ = palette.rule == -1;
 }
 
 int Painter::attributes(Style style) const {
@@ -42,7 +54,7 @@ int Painter::attributes(Style style) const {
         case Style::TableHeader:
             return A_BOLD;
         case Style::Rule:
-            return colours_ ? colour(RulePair) : A_DIM;
+            return colours_ && !dim_rules_ ? colour(RulePair) : A_DIM;
         case Style::Banner:
             return colours_ ? colour(BannerPair) : A_REVERSE;
         case Style::Advert:
@@ -53,20 +65,33 @@ int Painter::attributes(Style style) const {
     return A_NORMAL;
 }
 
+// The emphasis covers columns [begin, end) exactly, so a span is drawn in up to three
+// pieces: before it, under it and after it.
 void Painter::paint(const std::vector<Row>& rows) {
     erase();
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
         const Row& row = rows[static_cast<std::size_t>(y)];
+        const int emphasis = row.emphasis == Row::Emphasis::Reverse ? A_REVERSE
+                             : row.emphasis == Row::Emphasis::Bold  ? A_BOLD
+                                                                    : 0;
         int x = 0;
         for (const Span& span : row.line.spans) {
-            int attr = attributes(span.style);
-            if (x >= row.begin && x < row.end) {
-                attr |= row.emphasis == Row::Emphasis::Reverse ? A_REVERSE
-                        : row.emphasis == Row::Emphasis::Bold  ? A_BOLD
-                                                               : 0;
+            const int attr = attributes(span.style);
+            std::string_view rest = span.text;
+            int at = x;
+            for (int edge : {row.begin, row.end}) {
+                if (edge > at && !rest.empty()) {
+                    std::string piece = clip(rest, edge - at);
+                    attrset(attr | (at >= row.begin && at < row.end ? emphasis : 0));
+                    mvaddstr(y, at, piece.c_str());
+                    at += typeset::display_width(piece);
+                    rest.remove_prefix(piece.size());
+                }
             }
-            attrset(attr);
-            mvaddstr(y, x, span.text.c_str());
+            if (!rest.empty()) {
+                attrset(attr | (at >= row.begin && at < row.end ? emphasis : 0));
+                mvaddstr(y, at, std::string(rest).c_str());
+            }
             x += typeset::display_width(span.text);
         }
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tui/Frame.h"
+#include "tui/Theme.h"
 
 namespace formulary::tui {
 
@@ -10,7 +11,7 @@ namespace formulary::tui {
 // TerminalMode.
 class Painter {
 public:
-    Painter();  // sets up colours where the terminal has them
+    explicit Painter(Theme theme);  // sets up the theme's colours where the terminal has them
 
     // Draws `rows` from the top of the screen and shows them; the screen library sends
     // only what changed since the last call.
@@ -19,6 +20,7 @@ public:
 private:
     int attributes(Style style) const;
     bool colours_ = false;
+    bool dim_rules_ = false;
 };
 
 }  // namespace formulary::tui

@@ -29,10 +29,12 @@ struct Span {
 };
 
 // One terminal row of laid-out text. `target` is the index of the focusable item the row
-// belongs to, or -1.
+// belongs to, or -1; `row` the row of a table or legend it draws (a table's header is row
+// 0), or -1.
 struct Line {
     std::vector<Span> spans;
     int target = -1;
+    int row = -1;
 };
 
 // Terminal columns a line takes.

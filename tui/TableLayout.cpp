@@ -45,14 +45,19 @@ std::vector<int> natural_widths(const Grid& grid) {
 }
 
 // How narrow each column may get: not below its longest word, so that words are not cut,
-// unless that word is very long; never wider than the column's natural width.
+// unless that word is very long; not below its widest value in math, which is never broken
+// inside a digit group or away from its power of ten; never wider than the column's
+// natural width.
 std::vector<int> least_widths(const Grid& grid, const std::vector<int>& natural) {
     constexpr int longest_kept_whole = 16;
     std::vector<int> least(natural.size(), min_cell_width);
     for (const auto& row : grid) {
         for (std::size_t c = 0; c < row.size() && c < least.size(); ++c) {
-            for (int word : row[c].drawn.widths) {
-                least[c] = std::max(least[c], std::min(word, longest_kept_whole));
+            const DrawnWords& drawn = row[c].drawn;
+            for (std::size_t w = 0; w < drawn.widths.size(); ++w) {
+                int word = drawn.widths[w];
+                least[c] =
+                    std::max(least[c], drawn.math[w] ? word : std::min(word, longest_kept_whole));
             }
         }
     }
@@ -75,7 +80,7 @@ struct ColumnLook {
 };
 
 // One row of cells, each wrapped to its column, as many lines as its tallest cell.
-void grid_row(const std::vector<Cell>& cells, const std::vector<int>& widths,
+void grid_row(const std::vector<Cell>& cells, int row, const std::vector<int>& widths,
               const std::vector<ColumnLook>& looks, std::vector<Line>& out) {
     std::vector<std::vector<std::string>> wrapped;
     std::size_t height = 1;
@@ -85,6 +90,7 @@ void grid_row(const std::vector<Cell>& cells, const std::vector<int>& widths,
     }
     for (std::size_t k = 0; k < height; ++k) {
         Line line;
+        line.row = row;
         for (std::size_t c = 0; c < widths.size(); ++c) {
             if (c > 0) {
                 line.spans.push_back(
@@ -104,6 +110,13 @@ void grid_row(const std::vector<Cell>& cells, const std::vector<int>& widths,
             last.erase(last.find_last_not_of(' ') + 1);
         }
         out.push_back(std::move(line));
+    }
+}
+
+// The lines from `first` on draw `row`: focus and the copy keys take them as one.
+void mark_row(std::vector<Line>& lines, std::size_t first, int row) {
+    for (std::size_t k = first; k < lines.size(); ++k) {
+        lines[k].row = row;
     }
 }
 
@@ -132,6 +145,7 @@ std::vector<Line> table_records(const Grid& rows, int width, Charset charset) {
             }
             out.push_back(Line{{{rule, Style::Rule}}});
         }
+        const std::size_t first = out.size();
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             std::string label = rows[0][c].drawn.line + ": ";
             std::vector<std::string> value = wrap_words(rows[r][c].drawn, width - 2);
@@ -148,6 +162,7 @@ std::vector<Line> table_records(const Grid& rows, int width, Charset charset) {
                 out.push_back(Line{{{"  " + rest, Style::Plain}}});
             }
         }
+        mark_row(out, first, static_cast<int>(r));
     }
     return out;
 }
@@ -165,21 +180,34 @@ ColumnFit fit_columns(const std::vector<int>& natural, const std::vector<int>& l
         fit.fits = false;
         return fit;
     }
-    // Past its least, each column gets a share of the room left in proportion to what it
-    // lacks of its natural width, so that long text gets the room and short cells keep theirs.
-    int spare = available - total(least);
-    int wanted = total(natural) - total(least);
-    std::vector<int> remainders(natural.size());
-    for (std::size_t c = 0; c < natural.size(); ++c) {
-        int share = (natural[c] - least[c]) * spare;
-        fit.widths[c] = least[c] + share / wanted;
-        remainders[c] = share % wanted;
+    // The widest columns give way first: every column is cut to a common cap (never below
+    // its least), the largest cap that fits, so that a long text column wraps while short
+    // cells keep their width.
+    auto capped = [&](int cap) {
+        int sum = 0;
+        for (std::size_t c = 0; c < natural.size(); ++c) {
+            sum += std::max(least[c], std::min(natural[c], cap));
+        }
+        return sum;
+    };
+    int low = 0;
+    int high = *std::max_element(natural.begin(), natural.end());
+    while (low < high) {
+        int mid = low + (high - low + 1) / 2;
+        if (capped(mid) <= available) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
     }
-    // The columns that rounding cut most get the columns rounding left over.
-    for (int left = available - total(fit.widths); left > 0; --left) {
-        auto most = std::max_element(remainders.begin(), remainders.end());
-        ++fit.widths[static_cast<std::size_t>(most - remainders.begin())];
-        *most = -1;
+    int left = available - capped(low);
+    for (std::size_t c = 0; c < natural.size(); ++c) {
+        fit.widths[c] = std::max(least[c], std::min(natural[c], low));
+        // What the cap leaves over goes to the cut columns, from the left.
+        if (left > 0 && fit.widths[c] < natural[c]) {
+            ++fit.widths[c];
+            --left;
+        }
     }
     return fit;
 }
@@ -200,7 +228,7 @@ std::vector<Line> layout_table(const ContentBlock& table, int width, Charset cha
     std::vector<ColumnLook> header(columns, {Style::TableHeader, glyphs.column, glyphs.column});
     std::vector<ColumnLook> body(columns, {Style::Plain, glyphs.column, glyphs.column});
     std::vector<Line> out;
-    grid_row(rows[0], fit.widths, header, out);
+    grid_row(rows[0], 0, fit.widths, header, out);
     out.push_back(rule_line(fit.widths, glyphs));
     // Rows that wrap need rules between them, or their lines run together.
     bool any_wraps = fit.widths != natural;
@@ -208,7 +236,7 @@ std::vector<Line> layout_table(const ContentBlock& table, int width, Charset cha
         if (r > 1 && any_wraps) {
             out.push_back(rule_line(fit.widths, glyphs));
         }
-        grid_row(rows[r], fit.widths, body, out);
+        grid_row(rows[r], static_cast<int>(r), fit.widths, body, out);
     }
     return out;
 }
@@ -230,9 +258,11 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
     int separators = typeset::display_width(glyphs.dash) + (units ? 2 : 0);
     ColumnFit fit = fit_columns(natural, least_widths(rows, natural), width - separators);
     std::vector<Line> out;
-    for (const auto& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        const std::size_t first = out.size();
         if (fit.fits) {
-            grid_row(row, fit.widths, looks, out);
+            grid_row(row, static_cast<int>(r), fit.widths, looks, out);
             continue;
         }
         // Too narrow for columns: one paragraph a row, the symbol leading.
@@ -249,6 +279,7 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
             for (std::size_t k = 1; k < lines.size(); ++k) {
                 out.push_back(Line{{{hang + lines[k], Style::Plain}}});
             }
+            mark_row(out, first, static_cast<int>(r));
             continue;
         }
         for (const std::string& part : break_lines(symbol, width)) {
@@ -257,6 +288,7 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
         for (const std::string& part : wrap(rest, width - 2, charset)) {
             out.push_back(Line{{{"  " + part, Style::Plain}}});
         }
+        mark_row(out, first, static_cast<int>(r));
     }
     return out;
 }

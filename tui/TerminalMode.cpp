@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -24,7 +25,8 @@ struct Restoration {
 };
 Restoration restoration;
 
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                   SIGSEGV, SIGBUS,  SIGFPE, SIGABRT};
 struct sigaction previous[std::size(handled_signals)];
 
 void append(std::string_view part) {
@@ -50,16 +52,33 @@ void prepare_sequence() {
     }
 }
 
-extern "C" void restore_and_reraise(int signal_number) {
-    if (restoration.length > 0) {
-        ssize_t ignored = ::write(STDOUT_FILENO, restoration.sequence, restoration.length);
-        (void)ignored;
+// Every byte, or as many as the terminal takes: a write that a signal cuts short is taken
+// up where it stopped.
+void write_all(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
     }
+}
+
+// Runs with every other signal blocked (its mask is full), so that a storm of resizes
+// cannot cut the restoration short.
+extern "C" void restore_and_reraise(int signal_number) {
+    int saved_errno = errno;
+    write_all(restoration.sequence, restoration.length);
     if (restoration.have_saved) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &restoration.saved);
     }
     std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+    errno = saved_errno;
+    std::raise(signal_number);  // delivered once the handler returns and unblocks it
 }
 
 bool utf8_locale() {
@@ -97,7 +116,7 @@ TerminalMode::TerminalMode() {
     prepare_sequence();
     struct sigaction action {};
     action.sa_handler = restore_and_reraise;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
         sigaction(handled_signals[i], &action, &previous[i]);
     }
@@ -111,6 +130,13 @@ TerminalMode::TerminalMode() {
     mousemask(ALL_MOUSE_EVENTS, nullptr);
     mouseinterval(0);
     timeout(read_timeout_ms);
+}
+
+void suspend() {
+    endwin();
+    std::raise(SIGTSTP);  // stops here, by its default action, until continued
+    reset_prog_mode();
+    refresh();
 }
 
 TerminalMode::~TerminalMode() {

@@ -14,7 +14,8 @@ typeset::Charset choose_charset(CharsetChoice choice);
 // The terminal in full-screen mode for the lifetime of the object: keys unbuffered and
 // unechoed, the mouse reported, a 250 ms read timeout. The terminal is given back as it
 // was however the program leaves: the destructor, or a handler on SIGINT, SIGTERM,
-// SIGHUP, SIGSEGV, SIGBUS, SIGFPE and SIGABRT that restores it and re-raises the signal.
+// SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE and SIGABRT that restores it, with every other
+// signal held off, and re-raises the signal.
 class TerminalMode {
 public:
     TerminalMode();
@@ -25,5 +26,9 @@ public:
     // Milliseconds a read waits for a key before it returns with none.
     static constexpr int read_timeout_ms = 250;
 };
+
+// Ctrl-Z: the terminal given back as it was and the process stopped, as the shell's job
+// control expects; when `fg` continues it, full-screen mode again. Needs a TerminalMode.
+void suspend();
 
 }  // namespace formulary::tui

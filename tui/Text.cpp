@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "typeset/InlineMath.h"
+#include "typeset/Transliterate.h"
 #include "typeset/Utf8.h"
 
 namespace formulary::tui {
@@ -69,10 +70,103 @@ std::vector<std::string_view> source_words(std::string_view text) {
     return words;
 }
 
+bool has_untypesettable_math(std::string_view source) {
+    if (source.find('$') == std::string_view::npos) {
+        return false;
+    }
+    for (const typeset::InlinePiece& piece : typeset::scan_inline_math(source)) {
+        if (piece.kind == typeset::InlinePiece::Kind::Math && !can_typeset(piece.text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls `draw` with the source, or with its untypesettable math written as text: the
+// common case, math within bounds, copies nothing.
+template <class Draw>
+auto with_math_bounded(std::string_view source, Draw draw) {
+    if (has_untypesettable_math(source)) {
+        return draw(std::string_view(math_as_source(source, Formulas::Untypesettable)));
+    }
+    return draw(source);
+}
+
+}  // namespace
+
+bool can_typeset(std::string_view latex) {
+    return latex.size() <= max_formula_bytes &&
+           static_cast<std::size_t>(std::count(latex.begin(), latex.end(), '\\')) <=
+               max_formula_commands;
+}
+
+std::size_t math_commands(std::string_view source) {
+    std::size_t commands = 0;
+    if (source.find('$') != std::string_view::npos) {
+        for (const typeset::InlinePiece& piece : typeset::scan_inline_math(source)) {
+            if (piece.kind == typeset::InlinePiece::Kind::Math) {
+                commands += static_cast<std::size_t>(
+                    std::count(piece.text.begin(), piece.text.end(), '\\'));
+            }
+        }
+    }
+    return commands;
+}
+
+std::string math_as_source(std::string_view source, Formulas which) {
+    std::string out;
+    out.reserve(source.size() + 16);
+    for (const typeset::InlinePiece& piece : typeset::scan_inline_math(source)) {
+        bool shown = piece.kind == typeset::InlinePiece::Kind::Math &&
+                     (which == Formulas::All || !can_typeset(piece.text));
+        if (!shown) {
+            out += source.substr(piece.begin, piece.end - piece.begin);
+            continue;
+        }
+        // Outside math "\\$" is a dollar and "\\\\" a backslash.
+        out += "\\$";
+        for (char c : piece.text) {
+            out += c == '\\' ? "\\\\" : c == '$' ? "\\$" : std::string(1, c);
+        }
+        out += "\\$";
+    }
+    return out;
+}
+
+std::string_view line_source(std::string_view source) {
+    if (source.size() <= max_line_source) {
+        return source;
+    }
+    std::size_t cut = max_line_source;
+    while (cut > 0 && (static_cast<unsigned char>(source[cut]) & 0xC0) == 0x80) {
+        --cut;  // not inside a character
+    }
+    return source.substr(0, cut);
+}
+
+namespace {
+
+// Whether drawn text ends in a digit, plain or superscript (a number, or a power of ten).
+bool ends_in_digit(std::string_view drawn) {
+    if (drawn.empty()) {
+        return false;
+    }
+    if (drawn.back() >= '0' && drawn.back() <= '9') {
+        return true;
+    }
+    for (std::string_view digit : {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"}) {
+        if (drawn.ends_with(digit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 DrawnWords draw_words(std::string_view source, Charset charset) {
     DrawnWords drawn;
+    bool unit_taken = false;  // the last word is a value that has taken its unit
     for (std::string_view word : source_words(source)) {
         std::string text = inline_text(word, charset);
         if (text.empty()) {
@@ -85,8 +179,21 @@ DrawnWords draw_words(std::string_view source, Charset charset) {
         }
         drawn.line += text;
         drawn.width += width;
+        const bool math = word.size() > 1 && word.front() == '$' && word.back() == '$';
+        // A short word after a number in math is its unit ("2 × 10⁻¹⁵ s"): the two stay on
+        // one line, as one word.
+        constexpr int longest_unit = 8;
+        if (!math && width <= longest_unit && !drawn.words.empty() && drawn.math.back() &&
+            !unit_taken && ends_in_digit(drawn.words.back())) {
+            drawn.words.back() += concat({" ", text});
+            drawn.widths.back() += 1 + width;
+            unit_taken = true;
+            continue;
+        }
+        unit_taken = false;
         drawn.words.push_back(std::move(text));
         drawn.widths.push_back(width);
+        drawn.math.push_back(math);
     }
     return drawn;
 }
@@ -121,20 +228,24 @@ std::vector<std::string> wrap_words(const DrawnWords& drawn, int width) {
 }
 
 std::string inline_text(std::string_view source, Charset charset) {
-    std::string joined;
-    for (const std::string& line : typeset::wrap_text(source, unbounded, charset)) {
-        if (!joined.empty()) {
-            joined += ' ';
+    return with_math_bounded(source, [&](std::string_view text) {
+        std::string joined;
+        for (const std::string& line : typeset::wrap_text(text, unbounded, charset)) {
+            if (!joined.empty()) {
+                joined += ' ';
+            }
+            joined += line;
         }
-        joined += line;
-    }
-    return joined;
+        return joined;
+    });
 }
 
 std::vector<std::string> wrap(std::string_view source, int width, Charset charset) {
     width = std::max(width, 1);
     std::vector<std::string> lines;
-    for (const std::string& line : typeset::wrap_text(source, width, charset)) {
+    std::vector<std::string> wrapped = with_math_bounded(
+        source, [&](std::string_view text) { return typeset::wrap_text(text, width, charset); });
+    for (const std::string& line : wrapped) {
         for (std::string& part : break_lines(line, width)) {
             lines.push_back(std::move(part));
         }
@@ -148,16 +259,40 @@ std::vector<std::string> wrap(std::string_view source, int width, Charset charse
 std::string sanitize(std::string_view text, Charset charset) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t n = sequence_length(text, at);
-        auto lead = static_cast<unsigned char>(text[at]);
-        bool control = n == 1 && (lead < 0x20 || lead == 0x7F);
-        // C1 controls, U+0080 to U+009F, are two bytes: C2 80 to C2 9F.
-        bool c1 = n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-        if (!control && !c1) {
-            out += charset == Charset::Ascii && lead >= 0x80 ? std::string("?")
-                                                             : std::string(text.substr(at, n));
+        const typeset::CodePoint cp = typeset::decode_utf8(text, at);
+        if (!typeset::is_dropped(cp.value)) {
+            out += charset == Charset::Ascii && cp.value >= 0x80
+                       ? std::string("?")
+                       : std::string(text.substr(at, static_cast<std::size_t>(cp.length)));
         }
-        at += n;
+        at += static_cast<std::size_t>(cp.length);
+    }
+    return out;
+}
+
+std::string escaped(std::string_view text, std::size_t max_bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    std::size_t at = 0;
+    for (; at < text.size() && at < max_bytes;) {
+        const typeset::CodePoint cp = typeset::decode_utf8(text, at);
+        const auto length = static_cast<std::size_t>(cp.length);
+        auto byte = static_cast<unsigned char>(text[at]);
+        bool malformed = cp.value == 0xFFFD && length == 1 && byte >= 0x80;
+        if (malformed || (cp.value < 0x80 && typeset::is_dropped(cp.value))) {
+            out += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        } else if (typeset::is_dropped(cp.value)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += hex[(cp.value >> shift) & 15];
+            }
+        } else {
+            out += text.substr(at, length);
+        }
+        at += length;
+    }
+    if (at < text.size()) {
+        out += concat({"... (", std::to_string(text.size() - at), " more bytes)"});
     }
     return out;
 }
@@ -168,26 +303,46 @@ std::string utf8_of(char32_t cp) {
     return out;
 }
 
+// One pass over the text: `start` is where the line being filled begins, `used` its width
+// so far, `space` the last space in it. Nothing is measured twice, so a megabyte without a
+// space costs what it takes to read it.
 std::vector<std::string> break_lines(std::string_view drawn, int width) {
     width = std::max(width, 1);
     std::vector<std::string> lines;
-    while (typeset::display_width(drawn) > width) {
-        std::size_t fits = prefix_fitting(drawn, width);
-        if (fits == 0) {
-            // A character wider than the line: it goes alone, or nothing would advance.
-            fits = sequence_length(drawn, 0);
+    std::size_t start = 0;
+    std::size_t space = std::string_view::npos;
+    int used = 0;
+    std::size_t at = 0;
+    while (at < drawn.size()) {
+        std::size_t n = sequence_length(drawn, at);
+        int w = typeset::display_width(drawn.substr(at, n));
+        if (used + w <= width || used == 0) {
+            // A character wider than the line goes alone, or nothing would advance.
+            if (drawn[at] == ' ') {
+                space = at;
+            }
+            used += w;
+            at += n;
+            if (used <= width || at >= drawn.size()) {
+                continue;
+            }
         }
-        // Break at the last space that leaves something on this line, if there is one.
-        std::size_t space = drawn.substr(0, fits + 1).rfind(' ');
-        std::size_t cut = space != std::string_view::npos && space > 0 ? space : fits;
-        lines.emplace_back(drawn.substr(0, cut));
-        drawn.remove_prefix(cut);
-        while (!drawn.empty() && drawn.front() == ' ') {
-            drawn.remove_prefix(1);
+        // Break before `at`: at a space that ends the line, else at the last space that
+        // leaves something on it, else inside the run of text.
+        std::size_t cut = drawn[at] == ' '                                   ? at
+                          : space != std::string_view::npos && space > start ? space
+                                                                             : at;
+        lines.emplace_back(drawn.substr(start, cut - start));
+        start = cut;
+        while (start < drawn.size() && drawn[start] == ' ') {
+            ++start;
         }
+        at = std::max(at, start);
+        used = typeset::display_width(drawn.substr(start, at - start));
+        space = std::string_view::npos;
     }
-    if (!drawn.empty() || lines.empty()) {
-        lines.emplace_back(drawn);
+    if (start < drawn.size() || lines.empty()) {
+        lines.emplace_back(drawn.substr(start));
     }
     return lines;
 }

@@ -30,8 +30,12 @@ cp "$formulary" "$work/moved/app/"
 cp "$scene" "$work/moved/scene/formulary.json"
 check "a moved build" "$work/moved/app/formulary"
 
-# Installed under a prefix: bin/ and share/formulary/.
+# Installed under a prefix: bin/ and share/formulary/, the compiled scene beside the JSON.
+# The compiled one would be read first, so it goes for the stand-in to be read.
 cmake --install "$build" --prefix "$work/installed" >/dev/null
+[[ -f $work/installed/share/formulary/formulary.scene ]] ||
+    { echo "FAIL: no compiled scene installed"; exit 1; }
+rm "$work/installed/share/formulary/formulary.scene"
 cp "$scene" "$work/installed/share/formulary/formulary.json"
 check "an installed build" "$work/installed/bin/formulary"
 

@@ -38,11 +38,16 @@ TEST(ShippedSearch, FindsTheRowsReadersLookFor) {
         {"farenheit", "unit-conversion", "degree Fahrenheit"},   // one letter missing
         {"FAHRENHIET", "unit-conversion", "degree Fahrenheit"},  // two swapped
         {"boltzman const", "universal-constants", "Boltzmann constant"},
+        {"10-15", "si-prefixes", "femto | f"},  // the power, as a reader types 10⁻¹⁵
     };
     for (const Case& c : cases) {
         SearchResults results = session.search(c.query, 500);
         EXPECT_TRUE(any_hit(results, c.page_id, c.excerpt)) << c.query;
     }
+    // A minus before digits is kept with them: 10⁻¹⁵ is not 10¹⁵, nor Cs-133 a negative.
+    EXPECT_FALSE(any_hit(session.search("10-15", 500), "si-prefixes", "peta | P"));
+    EXPECT_TRUE(any_hit(session.search("10 15", 500), "si-prefixes", "peta | P"));
+    EXPECT_TRUE(any_hit(session.search("cs 133", 500), "universal-constants", "Cs-133"));
     SearchResults by_latex = session.search("\\hbar", 500);
     EXPECT_TRUE(std::any_of(by_latex.hits.begin(), by_latex.hits.end(), [](const SearchHit& h) {
         return h.excerpt.find("\\hbar") != std::string::npos;

@@ -215,10 +215,12 @@ TEST(SessionLists, ADamagedStoreLosesNothing) {
     ASSERT_FALSE(app.session->recent().empty()) << "the other list is read as it is";
     EXPECT_EQ(app.session->recent()[0].page_id, "beta");
 
-    app.session->set_favourite("physics-mechanics", true);
     EXPECT_EQ(store.values["favourites.corrupt"],
               "# formulary favourites\ngamma\n\x01\xff garbage\nbeta\n")
         << "the damaged text is kept before the list is written again";
+    EXPECT_EQ(store.values["favourites"].find("garbage"), std::string::npos) << "replaced at once";
+    EXPECT_TRUE(Running(std::make_unique<SharedStorage>(store)).messages().empty()) << "told once";
+    app.session->set_favourite("physics-mechanics", true);
     EXPECT_NE(store.values["favourites"].find("gamma\nbeta\nphysics-mechanics\n"),
               std::string::npos);
 }

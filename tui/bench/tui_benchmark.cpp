@@ -8,6 +8,7 @@
 #include "engine/SceneLoader.h"
 #include "registry/AppClasses.h"
 #include "session/Session.h"
+#include "tui/BlockLayout.h"
 #include "tui/Reader.h"
 
 namespace {
@@ -69,15 +70,18 @@ void BM_LoadShippedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadShippedScene)->Unit(benchmark::kMillisecond);
 
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+void BM_StartUpToFirstFrame(benchmark::State& state, const char* scene) {
     for (auto _ : state) {
-        auto session = running(FORMULARY_SHIPPED_SCENE);
+        auto session = running(scene);
         tui::Reader reader(*session, typeset::Charset::Unicode, {});
         reader.resize(80, 30);
         benchmark::DoNotOptimize(reader.rows(tui::Reader::Clock::now()));
     }
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, json, FORMULARY_SHIPPED_SCENE)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpToFirstFrame, compiled, FORMULARY_COMPILED_SCENE)
+    ->Unit(benchmark::kMillisecond);
 
 // A press and its redraw on the shipped scene's heaviest page, the universal constants:
 // the bar's button pressed again while the page shows, and the page laid out anew.
@@ -108,6 +112,48 @@ void BM_LayoutOfShippedConstants(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutOfShippedConstants)->Arg(78)->Arg(38)->Unit(benchmark::kMicrosecond);
+
+// Content that no page has but a scene may: one block of unbreakable text, wide text, or
+// math as large as a bound lets through, of 64 KiB to 1 MiB. Each must grow linearly with
+// its size (the complexity line reads O(N)), and a block's lines stay bounded.
+std::string hostile_text(std::int64_t kind, std::size_t bytes) {
+    std::string_view parts[] = {"x", "日", "$\\hat{\\hat{x}}$ ", "\\frac{1}{"};
+    std::string text;
+    while (text.size() < bytes) {
+        text += parts[kind];
+    }
+    return text;
+}
+
+void BM_LayoutOfHostileBlock(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(1)) * 1024;
+    const bool formula = state.range(0) == 3;
+    const ContentBlock block{formula ? ContentBlock::Type::Formula : ContentBlock::Type::Text,
+                             hostile_text(state.range(0), bytes),
+                             {}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tui::layout_block(block, 78, typeset::Charset::Unicode));
+    }
+    state.SetComplexityN(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_LayoutOfHostileBlock)
+    ->ArgsProduct({{0, 1, 2, 3}, {64, 256, 1024}})
+    ->Unit(benchmark::kMillisecond);
+
+// A button's label of that size, laid out in the body.
+void BM_LayoutOfHostileLabel(benchmark::State& state) {
+    ScreenModel screen;
+    ScreenItem button;
+    button.kind = ScreenItem::Kind::Button;
+    button.label = hostile_text(state.range(0), static_cast<std::size_t>(state.range(1)) * 1024);
+    screen.body.push_back(button);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tui::layout_body(screen, 78, typeset::Charset::Unicode));
+    }
+}
+BENCHMARK(BM_LayoutOfHostileLabel)
+    ->ArgsProduct({{0, 1}, {64, 256, 1024}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -31,13 +31,15 @@ struct RunningScene {
         ASSERT_EQ(session.press(session.ref(id)), PressResult::Pressed) << id;
     }
 
+    using Clock = SimulatedAdPlugin::Clock;
     SimulatedAdPlugin* ads = nullptr;
     BufferLog* log = nullptr;
     Session session;
 
 private:
     SessionOptions options(std::chrono::milliseconds ad_delay) {
-        auto plugin = std::make_unique<SimulatedAdPlugin>(ad_delay);
+        // No cap on interstitials: each test meets them when it asks.
+        auto plugin = std::make_unique<SimulatedAdPlugin>(ad_delay, Clock::duration::zero());
         auto buffer = std::make_unique<BufferLog>();
         ads = plugin.get();
         log = buffer.get();

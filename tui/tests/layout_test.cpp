@@ -132,11 +132,17 @@ TEST(ScreenLayout, InlineMathInTextAndCells) {
 TEST(ScreenLayout, TableColumnsLineUpAndWrapToFit) {
     RunningScene app;
     app.press("home-constants");
-    for (int width : {78, 100}) {
+    for (int width : {88, 100}) {
         SCOPED_TRACE(width);
         BodyLayout body = layout_body(app.screen(), width, Charset::Unicode);
         auto rows = block_lines(body, "constants", 2);
         ASSERT_GT(rows.size(), 11u);
+        for (const std::string& row : rows) {
+            // The quantities wrap; no value leaves its power of ten or breaks its digits.
+            EXPECT_EQ(row.find("× │"), std::string::npos) << row;
+            EXPECT_EQ(row.find("×  "), std::string::npos) << row;
+            EXPECT_EQ(row.find("│ 10⁻"), std::string::npos) << row;
+        }
         EXPECT_NE(rows[0].find("Quantity"), std::string::npos);
         auto rule = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
             return row.find("┼") != std::string::npos;
@@ -155,6 +161,9 @@ TEST(ScreenLayout, TableColumnsLineUpAndWrapToFit) {
 TEST(ScreenLayout, ATableTooNarrowForItsColumnsIsWrittenAsRecords) {
     RunningScene app;
     app.press("home-constants");
+    // At 78 columns the widest values and uncertainties, kept whole, leave no room.
+    EXPECT_EQ(block_lines(layout_body(app.screen(), 78, Charset::Unicode), "constants", 2)[0],
+              "Quantity: speed of light in vacuum");
     auto rows = block_lines(layout_body(app.screen(), 38, Charset::Unicode), "constants", 2);
     EXPECT_EQ(rows[0], "Quantity: speed of light in vacuum");
     EXPECT_EQ(rows[1], "Symbol: c");
@@ -348,7 +357,7 @@ TEST_F(Frames, TheBannerStandsInRowsOfItsOwnAtTopCentre) {
     EXPECT_EQ(f.plan.regions.banner_rows, 5);
     EXPECT_EQ(rows[0], std::string(80, ' '));
     EXPECT_EQ(columns_of(rows[1], "┌"), std::vector<int>{20});
-    EXPECT_NE(rows[2].find("defaultBanner"), std::string::npos);
+    EXPECT_NE(rows[2].find("Advertisement"), std::string::npos);
     EXPECT_NE(rows[3].find("Test advert"), std::string::npos);
     EXPECT_EQ(columns_of(rows[4], "┘"), std::vector<int>{59});
     EXPECT_NE(rows[5].find(" Home "), std::string::npos) << "the bar comes under the banner";
@@ -369,10 +378,10 @@ TEST_F(Frames, TheBannerShrinksToFitSmallTerminals) {
         std::string text;  // on the box's first inner row
     };
     const Case cases[] = {
-        {40, 20, 5, 40, "defaultBanner"},
-        {30, 24, 5, 30, "defaultBanner"},
-        {40, 12, 4, 40, "defaultBanner"},  // without its margin
-        {40, 10, 3, 40, "defaultBanner: Test advert"},
+        {40, 20, 5, 40, "Advertisement"},
+        {30, 24, 5, 30, "Advertisement"},
+        {40, 12, 4, 40, "Advertisement"},  // without its margin
+        {40, 10, 3, 40, "Advertisement"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.lines));
@@ -389,6 +398,33 @@ TEST_F(Frames, TheBannerShrinksToFitSmallTerminals) {
     }
 }
 
+// At every size, and at either end, the banner's rows are its own: no bar, title, body
+// line or status line is drawn on them.
+TEST(BannerSlot, NeverSharesARowWithTextOrAButton) {
+    for (AdPosition anchor : {AdPosition::TopCenter, AdPosition::Bottom}) {
+        const AdBanner banner{320, 50, anchor, 5, "unit"};
+        for (int columns = 20; columns <= 120; columns += 7) {
+            for (int lines = 6; lines <= 50; ++lines) {
+                const Regions r =
+                    plan_screen(columns, lines, banner, 1, true, Charset::Unicode).regions;
+                auto in_banner = [&](int row) {
+                    return row >= r.banner_first && row < r.banner_first + r.banner_rows;
+                };
+                SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(lines));
+                for (int row = r.bars_first; row < r.bars_first + r.bars; ++row) {
+                    EXPECT_FALSE(in_banner(row)) << "bar";
+                }
+                for (int row = r.body_first; row < r.body_first + r.body_rows; ++row) {
+                    EXPECT_FALSE(in_banner(row)) << "body";
+                }
+                EXPECT_FALSE(r.title_row >= 0 && in_banner(r.title_row)) << "title";
+                EXPECT_FALSE(in_banner(r.status_row)) << "status";
+                EXPECT_LE(r.banner_first + r.banner_rows, lines);
+            }
+        }
+    }
+}
+
 TEST_F(Frames, ABottomBannerStandsAboveTheStatusLine) {
     app.press("home-mathematics");
     SimulatedAdPlugin::Banner banner{320, 50, AdPosition::BottomCenter, 5, "low"};
@@ -398,7 +434,8 @@ TEST_F(Frames, ABottomBannerStandsAboveTheStatusLine) {
     EXPECT_EQ(r.bars_first, 0);
     EXPECT_EQ(r.banner_first + r.banner_rows, 29);
     EXPECT_EQ(r.body_first + r.body_rows, r.banner_first) << "the body stops above the slot";
-    EXPECT_NE(rows[static_cast<std::size_t>(r.banner_first + 1)].find("low"), std::string::npos);
+    EXPECT_NE(rows[static_cast<std::size_t>(r.banner_first + 1)].find("Advertisement"),
+              std::string::npos);
 }
 
 TEST_F(Frames, TheFocusedButtonIsMarkedAndItsLabelReversed) {

@@ -1,13 +1,13 @@
-// The small pieces: breaking drawn text to a width, fitting table columns, the clipboard
-// sequence and where the log goes.
+// The small pieces: breaking drawn text to a width, fitting table columns and the clipboard
+// sequence.
 
 #include "tui/Text.h"
 
 #include <gtest/gtest.h>
 
 #include "tui/Clipboard.h"
-#include "tui/LogPath.h"
 #include "tui/TableLayout.h"
+#include "tui/Theme.h"
 #include "typeset/Formula.h"
 
 namespace formulary::tui {
@@ -27,6 +27,8 @@ TEST(BreakLines, BreaksAtSpacesAndInsideWordsLongerThanALine) {
         {"αβγδε ζη", 3, {"αβγ", "δε", "ζη"}},
         {"日本語", 3, {"日", "本", "語"}},  // two columns each
         {"x", 0, {"x"}},
+        {"日本", 1, {"日", "本"}},           // wider than the line: alone
+        {"a bcdef", 3, {"a", "bcd", "ef"}},  // the last space that leaves something
     };
     for (const Case& c : cases) {
         EXPECT_EQ(break_lines(c.text, c.width), c.lines) << c.text << " in " << c.width;
@@ -44,7 +46,24 @@ TEST(Wrap, KeepsToItsWidthWhateverTheText) {
     }
 }
 
-TEST(FitColumns, ShareTheRoomByWhatEachLacks) {
+// A value in math is one word, and keeps its unit with it.
+TEST(DrawWords, AValueStaysWithItsUnit) {
+    struct Case {
+        std::string source;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"$2 \\times 10^{-15}$ s", {"2 × 10⁻¹⁵ s"}},
+        {"about $9.81$ m/s² here", {"about", "9.81 m/s²", "here"}},
+        {"$x$ and y", {"x", "and", "y"}},
+        {"$10^{3}$ kilograms", {"10³", "kilograms"}},  // too long for a unit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(draw_words(c.source, Charset::Unicode).words, c.words) << c.source;
+    }
+}
+
+TEST(FitColumns, TheWidestGiveWayFirst) {
     struct Case {
         std::vector<int> natural;
         std::vector<int> least;
@@ -54,9 +73,11 @@ TEST(FitColumns, ShareTheRoomByWhatEachLacks) {
     };
     const Case cases[] = {
         {{5, 10, 3}, {5, 8, 3}, 30, {5, 10, 3}, true},    // room for all
-        {{5, 30, 20}, {5, 8, 8}, 40, {5, 20, 15}, true},  // 19 spare, shared 22 : 12
+        {{5, 30, 20}, {5, 8, 8}, 40, {5, 18, 17}, true},  // both cut to 17, one left over
+        {{5, 30, 12}, {5, 8, 8}, 40, {5, 23, 12}, true},  // only the widest wraps
         {{20, 20}, {8, 8}, 21, {11, 10}, true},           // a column left over goes left
         {{10, 30}, {10, 12}, 24, {10, 14}, true},         // none below its least
+        {{25, 30}, {20, 8}, 30, {20, 10}, true},          // a value kept whole: its least
         {{3, 40, 40}, {3, 8, 8}, 18, {3, 8, 8}, false},   // not even the least fits
     };
     for (const Case& c : cases) {
@@ -76,17 +97,15 @@ TEST(Clipboard, Osc52CarriesTheTextInBase64) {
     EXPECT_EQ(osc52("E = mc^2"), "\033]52;c;RSA9IG1jXjI=\a");
 }
 
-TEST(LogPath, FollowsTheXdgStateDirectoryThenHome) {
-    EXPECT_EQ(default_log_path("/state", "/home/r"), "/state/formulary/formulary.log");
-    EXPECT_EQ(default_log_path("", "/home/r"), "/home/r/.local/state/formulary/formulary.log");
-    EXPECT_EQ(default_log_path(nullptr, "/home/r"), "/home/r/.local/state/formulary/formulary.log");
-    EXPECT_EQ(default_log_path(nullptr, nullptr).rfind("/tmp/formulary-", 0), 0u);
-}
-
-TEST(LogPath, FallsBackToTmpWhenTheFileCannotBeWritten) {
-    EXPECT_EQ(usable_log_path("/proc/no/such/place/x.log").rfind("/tmp/formulary-", 0), 0u);
-    std::string mine = ::testing::TempDir() + "tui-log/sub/app.log";
-    EXPECT_EQ(usable_log_path(mine), mine) << "its folder is made";
+TEST(Theme, NoColorAsksForNoneUnlessAThemeIsNamed) {
+    EXPECT_EQ(default_theme(nullptr), Theme::Auto);
+    EXPECT_EQ(default_theme(""), Theme::Auto) << "set but empty does not count";
+    EXPECT_EQ(default_theme("1"), Theme::Mono);
+    EXPECT_EQ(theme_named("light"), Theme::Light);
+    EXPECT_EQ(theme_named("dark"), Theme::Dark);
+    EXPECT_EQ(theme_named("mono"), Theme::Mono);
+    EXPECT_EQ(theme_named("auto"), Theme::Auto);
+    EXPECT_EQ(theme_named("sepia"), std::nullopt);
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ focus_down_to() {
     fail "cannot focus $1"
 }
 
+# Closes the full-screen advert if one shows now: the app's own presses, on the way to a
+# place, may ask for one.
+close_interstitial() {
+    sleep 0.3
+    if screen | grep -qF "Press Esc or x to close"; then
+        keys x
+        expect -n "Press Esc or x to close"
+    fi
+}
+
 start() {
     local name=$1; shift
     session=$name
