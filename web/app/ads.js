@@ -11,7 +11,6 @@ export class AdsView {
     this.dialog = dialog;
     this.shownBanner = null;
     this.closeButton = dialog.querySelector("[data-close]");
-    this.unit = dialog.querySelector("[data-unit]");
     this.closeButton.addEventListener("click", onClose);
     dialog.addEventListener("cancel", (event) => {
       event.preventDefault();
@@ -33,7 +32,6 @@ export class AdsView {
       this.slot.replaceChildren(ads.banner ? bannerElement(ads.banner) : "");
     }
     if (ads.interstitial && !this.dialog.open) {
-      this.unit.textContent = ads.unit;
       this.dialog.showModal();
       this.closeButton.focus();
     } else if (!ads.interstitial && this.dialog.open) {

@@ -11,17 +11,21 @@ import { Toast } from "./toast.js";
 
 const byId = (id) => document.getElementById(id);
 
-// `?ad-delay=SECONDS` sets how long a requested full-screen advert takes to be ready, as the
-// terminal app's --ad-delay does (20 by default).
-function adDelaySeconds() {
-  const given = Number.parseFloat(new URLSearchParams(window.location.search).get("ad-delay"));
-  return Number.isFinite(given) && given >= 0 ? given : 20;
+// `?ad-delay=SECONDS` sets how long a requested full-screen advert takes to be ready, and
+// `?ad-interval=SECONDS` the least time between two of them, as the terminal app's
+// --ad-delay and --ad-interval do (20 seconds and three minutes by default).
+function secondsOption(name, otherwise) {
+  const given = Number.parseFloat(new URLSearchParams(window.location.search).get(name));
+  return Number.isFinite(given) && given >= 0 ? given : otherwise;
 }
 
 async function start() {
   const toast = new Toast(byId("toast"));
   const math = new MathStore("math");
-  const [session] = await Promise.all([openSession({ adDelaySeconds: adDelaySeconds() }), math.loadLabels()]);
+  const [session] = await Promise.all([openSession({
+    adDelaySeconds: secondsOption("ad-delay", 20),
+    adIntervalSeconds: secondsOption("ad-interval", 180),
+  }), math.loadLabels()]);
   const app = new App({
     session,
     math,

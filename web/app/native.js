@@ -2,7 +2,7 @@
 // scene, and its answers read from JSON.
 import createFormulary from "../native/formulary.mjs";
 
-export async function openSession({ adDelaySeconds }) {
+export async function openSession({ adDelaySeconds, adIntervalSeconds }) {
   const [module, scene] = await Promise.all([
     createFormulary(),
     fetch("scene.json").then((response) => {
@@ -10,7 +10,7 @@ export async function openSession({ adDelaySeconds }) {
       return response.text();
     }),
   ]);
-  const native = new module.WebSession(adDelaySeconds);
+  const native = new module.WebSession(adDelaySeconds, adIntervalSeconds);
   const problems = native.load(scene);
   if (problems) throw new Error(`The scene was refused:\n${problems}`);
   return new Session(native);

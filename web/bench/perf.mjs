@@ -44,7 +44,7 @@ const pages = [];
 const count = (node) => node.content.filter((block) => block.formula !== undefined).length;
 const topic = pages.reduce((best, node) => (count(node) > count(best) ? node : best));
 const subjectId = topic.page.split("/").slice(0, 2).join("/");
-const session = new native.WebSession(20);
+const session = new native.WebSession(20, 180);
 session.load(readFileSync(join(site, "scene.json"), "utf8"));
 session.goTo(subjectId);
 const menu = JSON.parse(session.screen());

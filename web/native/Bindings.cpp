@@ -12,8 +12,9 @@ namespace {
 using formulary::web::WebOptions;
 using formulary::web::WebSession;
 
-WebSession* make_session(double ad_delay_seconds) {
-    return new WebSession(WebOptions{.ad_delay_seconds = ad_delay_seconds});
+WebSession* make_session(double ad_delay_seconds, double ad_interval_seconds) {
+    return new WebSession(WebOptions{.ad_delay_seconds = ad_delay_seconds,
+                                     .ad_interval_seconds = ad_interval_seconds});
 }
 
 std::string inline_pieces(const std::string& source) {

@@ -14,12 +14,16 @@ namespace {
 
 using json = nlohmann::json;
 
+SimulatedAdPlugin::Clock::duration seconds(double count) {
+    return std::chrono::duration_cast<SimulatedAdPlugin::Clock::duration>(
+        std::chrono::duration<double>(count < 0 ? 0 : count));
+}
+
 // No ad network is reachable from here: the simulated plug-in stands in for one, as it does
 // in the terminal, and the page draws what it shows.
-std::unique_ptr<PlatformAdPlugin> web_ads(double delay_seconds) {
-    auto delay = std::chrono::duration_cast<SimulatedAdPlugin::Clock::duration>(
-        std::chrono::duration<double>(delay_seconds < 0 ? 0 : delay_seconds));
-    return std::make_unique<SimulatedAdPlugin>(delay);
+std::unique_ptr<PlatformAdPlugin> web_ads(const WebOptions& options) {
+    return std::make_unique<SimulatedAdPlugin>(seconds(options.ad_delay_seconds),
+                                               seconds(options.ad_interval_seconds));
 }
 
 const char* press_name(PressResult result) {
@@ -54,7 +58,7 @@ const char* go_to_name(GoToResult result) {
 
 WebSession::WebSession(WebOptions options)
     : session_({.log = std::make_unique<ConsoleLog>(),
-                .ads = web_ads(options.ad_delay_seconds),
+                .ads = web_ads(options),
                 .storage = std::make_unique<LocalStorage>()}) {
     subscription_ =
         session_.listen([this](const SessionEvent& event) { events_.push_back(event); });

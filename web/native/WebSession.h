@@ -10,7 +10,8 @@
 namespace formulary::web {
 
 struct WebOptions {
-    double ad_delay_seconds = 20;  // how long a requested interstitial takes to be ready
+    double ad_delay_seconds = 20;      // how long a requested interstitial takes to be ready
+    double ad_interval_seconds = 180;  // at most one interstitial shown in each such interval
 };
 
 // The session as the page drives it: each action the page sends, with its answer as text

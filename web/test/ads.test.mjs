@@ -10,7 +10,8 @@ before(async () => (site = await openSite()));
 after(() => site.close());
 afterEach(() => assert.deepEqual(site.errors.splice(0), [], "no console error"));
 
-// The interstitial is offered on the way home from a category; with no delay it is ready.
+// The interstitial is offered on the way home from a category; with no delay it is ready,
+// and with no interval the next one may show at once.
 async function interstitial(page, category) {
   await tap(page, category);
   await page.locator("#main").getByRole("button", { name: "Home", exact: true }).tap();
@@ -20,7 +21,7 @@ async function interstitial(page, category) {
 }
 
 test("the interstitial closes by its button and by Esc, the focus kept inside", async () => {
-  const page = await site.open("?ad-delay=0");
+  const page = await site.open("?ad-delay=0&ad-interval=0");
   let dialog = await interstitial(page, "Mathematics");
   const close = dialog.getByRole("button", { name: "Close advertisement" });
   assert.ok(await close.evaluate((button) => button === document.activeElement));
