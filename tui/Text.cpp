@@ -307,44 +307,7 @@ std::string utf8_of(char32_t cp) {
 // so far, `space` the last space in it. Nothing is measured twice, so a megabyte without a
 // space costs what it takes to read it.
 std::vector<std::string> break_lines(std::string_view drawn, int width) {
-    width = std::max(width, 1);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    std::size_t space = std::string_view::npos;
-    int used = 0;
-    std::size_t at = 0;
-    while (at < drawn.size()) {
-        std::size_t n = sequence_length(drawn, at);
-        int w = typeset::display_width(drawn.substr(at, n));
-        if (used + w <= width || used == 0) {
-            // A character wider than the line goes alone, or nothing would advance.
-            if (drawn[at] == ' ') {
-                space = at;
-            }
-            used += w;
-            at += n;
-            if (used <= width || at >= drawn.size()) {
-                continue;
-            }
-        }
-        // Break before `at`: at a space that ends the line, else at the last space that
-        // leaves something on it, else inside the run of text.
-        std::size_t cut = drawn[at] == ' '                                   ? at
-                          : space != std::string_view::npos && space > start ? space
-                                                                             : at;
-        lines.emplace_back(drawn.substr(start, cut - start));
-        start = cut;
-        while (start < drawn.size() && drawn[start] == ' ') {
-            ++start;
-        }
-        at = std::max(at, start);
-        used = typeset::display_width(drawn.substr(start, at - start));
-        space = std::string_view::npos;
-    }
-    if (start < drawn.size() || lines.empty()) {
-        lines.emplace_back(drawn.substr(start));
-    }
-    return lines;
+    return typeset::break_drawn(drawn, width);
 }
 
 std::string clip(std::string_view drawn, int width) {

@@ -60,6 +60,14 @@ std::vector<std::string> unknown_commands(std::string_view latex);
 // East Asian wide characters two, a malformed byte one.
 int display_width(std::string_view utf8);
 
+// Drawn text (a formula on one line, words already drawn) broken into lines of at most
+// `width` columns (at least one): at its spaces, the shallowest inside brackets first and of
+// those the latest, so that (4/π) ∑ sin((2k − 1)x)/(2k − 1)
+// breaks between its factors, never inside (2k − 1); then at the no-break spaces of a value
+// too long for a line; else between characters. A character wider than the line gets a line
+// of its own. Always at least one line.
+std::vector<std::string> break_drawn(std::string_view drawn, int width);
+
 // A paragraph turned into lines of at most `width` columns (at least one column). Inline
 // math between `$...$`, read as typeset/InlineMath.h says, is drawn with inline_formula and
 // kept on one line unless it is longer than a line, and then never broken inside a number or

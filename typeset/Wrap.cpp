@@ -51,59 +51,91 @@ void trim_right(std::string& s) {
     }
 }
 
-// A word longer than a line, cut into lines: at its spaces (inside math) where it can be,
-// then at the no-break spaces inside a value too long for a line, else between characters.
-// A character wider than the line gets a line of its own.
-std::vector<std::string> split_long(const std::string& word, int width) {
+}  // namespace
+
+std::vector<std::string> break_drawn(std::string_view word, int width) {
+    width = std::max(width, 1);
     constexpr char32_t kJoin = 0xA0;
     struct Gap {
-        std::size_t at = std::string::npos;  // the last one in the current piece
+        std::size_t at = std::string::npos;
         std::size_t length = 0;
         int column_after = 0;
+        int depth = 0;  // how deep inside brackets
     };
     std::vector<std::string> pieces;
     std::size_t start = 0;
-    Gap space;
-    Gap join;
+    std::vector<Gap> spaces;  // in the current piece
+    Gap join;                 // the last one in the current piece
     int column = 0;
+    int depth = 0;
+    // Of the spaces of the piece, the latest of the shallowest.
+    const auto best_space = [&]() -> const Gap* {
+        const Gap* best = nullptr;
+        for (const Gap& gap : spaces) {
+            if (best == nullptr || gap.depth <= best->depth) {
+                best = &gap;
+            }
+        }
+        return best;
+    };
     for (std::size_t at = 0; at < word.size();) {
         const CodePoint cp = decode_utf8(word, at);
         const int cell = codepoint_width(cp.value);
-        if (cp.value == ' ' && column + cell > width) {  // a space that ends a full line
-            pieces.push_back(word.substr(start, at - start));
-            trim_right(pieces.back());
-            start = at + 1;
-            column = 0;
-            space = join = Gap{};
-            at += cp.length;
-            continue;
-        }
         if (column > 0 && column + cell > width) {
-            const Gap& cut = space.at != std::string::npos && space.at > start ? space : join;
-            if (cut.at != std::string::npos && cut.at > start) {
-                pieces.push_back(word.substr(start, cut.at - start));
-                start = cut.at + cut.length;
-                column -= cut.column_after;
+            // A space that would overflow the line may itself be where it ends.
+            const bool at_space = cp.value == ' ';
+            if (at_space) {
+                spaces.push_back(Gap{at, static_cast<std::size_t>(cp.length), column, depth});
+            }
+            const Gap* space = best_space();
+            const Gap* cut =
+                space != nullptr ? space : (join.at != std::string::npos ? &join : nullptr);
+            const bool here = at_space && cut == &spaces.back();
+            if (cut != nullptr) {
+                pieces.emplace_back(word.substr(start, cut->at - start));
+                start = cut->at + cut->length;
+                column -= cut->column_after;
             } else {
-                pieces.push_back(word.substr(start, at - start));
+                pieces.emplace_back(word.substr(start, at - start));
                 start = at;
                 column = 0;
             }
             trim_right(pieces.back());
-            space = join = Gap{};
+            if (here) {  // the line ends at this space, which is dropped
+                spaces.clear();
+                join = Gap{};
+                column = 0;
+                at += cp.length;
+                continue;
+            }
+            if (at_space) {
+                spaces.pop_back();
+            }
+            // What stays of the piece keeps its spaces after the cut.
+            const int shift = cut != nullptr ? cut->column_after : 0;
+            std::erase_if(spaces, [&](const Gap& gap) { return gap.at < start; });
+            for (Gap& gap : spaces) {
+                gap.column_after -= shift;
+            }
+            join = Gap{};
             continue;  // the same character again, on the new line
         }
+        if (cp.value == '(' || cp.value == '[' || cp.value == '{') {
+            ++depth;
+        } else if (cp.value == ')' || cp.value == ']' || cp.value == '}') {
+            depth = std::max(depth - 1, 0);
+        }
         column += cell;
-        if (cp.value == ' ' || cp.value == kJoin) {
-            (cp.value == ' ' ? space : join) = Gap{at, static_cast<std::size_t>(cp.length), column};
+        if (cp.value == ' ') {
+            spaces.push_back(Gap{at, static_cast<std::size_t>(cp.length), column, depth});
+        } else if (cp.value == kJoin) {
+            join = Gap{at, static_cast<std::size_t>(cp.length), column, depth};
         }
         at += cp.length;
     }
-    pieces.push_back(word.substr(start));
+    pieces.emplace_back(word.substr(start));
     return pieces;
 }
-
-}  // namespace
 
 std::vector<std::string> wrap_text(std::string_view text, int width, Charset charset) {
     width = std::max(width, 1);
@@ -122,7 +154,7 @@ std::vector<std::string> wrap_text(std::string_view text, int width, Charset cha
             lines.push_back(std::move(line));
         }
         std::vector<std::string> pieces =
-            word_width <= width ? std::vector<std::string>{word} : split_long(word, width);
+            word_width <= width ? std::vector<std::string>{word} : break_drawn(word, width);
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
             lines.push_back(std::move(pieces[i]));
         }

@@ -29,6 +29,13 @@ TEST(WrapText, BreaksAFormulaLongerThanALineAtItsSpaces) {
               (Lines{"see", "a + b + c", "+ d + e", "here"}));
 }
 
+TEST(WrapText, BreaksALongFormulaOutsideItsBracketsFirst) {
+    EXPECT_EQ(wrap_text(R"($\frac{4}{\pi} \sum_{k=1}^{\infty} \frac{\sin((2k - 1)x)}{2k - 1}$)", 26,
+                        Charset::Unicode),
+              (Lines{"(4/π) ∑ₖ₌₁^∞", "(sin((2k − 1)x))/(2k − 1)"}));
+    EXPECT_EQ(break_drawn("f(a + b) g(c + d)", 14), (Lines{"f(a + b)", "g(c + d)"}));
+}
+
 TEST(WrapText, NeverBreaksANumberOrAValueFromItsUnit) {
     EXPECT_EQ(
         wrap_text(R"(so $F = 96\,485.332\,12\ \mathrm{C\,mol^{-1}} = 6.022 \times 10^{23}$ here)",
