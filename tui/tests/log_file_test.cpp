@@ -36,7 +36,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    const fs::path root = fs::path(::testing::TempDir()) / "log-file-test";
+    // A folder of each test's own: ctest runs the tests of this fixture side by side.
+    const fs::path root =
+        fs::path(::testing::TempDir()) /
+        ("log-file-test-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(::getpid()));
     const fs::path temporary = root / "tmp";
     const fs::path usual = temporary / ("formulary-" + std::to_string(::geteuid()));
     // What nobody must be able to make the log write to.
