@@ -6,6 +6,7 @@
 #include "session/Places.h"
 #include "session/SearchWords.h"
 #include "typeset/InlineMath.h"
+#include "typeset/Transliterate.h"
 
 namespace formulary {
 namespace {
@@ -17,6 +18,9 @@ using Field = SearchHit::Field;
 constexpr std::size_t max_query_words = 16;
 // Words this short are matched whole or as a beginning, never with a typo.
 constexpr std::size_t min_typo_length = 4;
+// The most hits that are read again for the query's words in a row: a query with more hits
+// than this is still being typed.
+constexpr std::size_t max_phrase_checked = 256;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -220,6 +224,7 @@ SearchIndex::SearchIndex(const Engine& engine, const Node* home, std::uint64_t g
     matched_words_.assign(entries_.size(), 0);
     best_.assign(entries_.size(), 0);
     score_.assign(entries_.size(), 0);
+    phrase_.assign(entries_.size(), 0);
 }
 
 // Sorts the vocabulary and lays the postings out word by word, entries ascending.
@@ -383,16 +388,69 @@ SearchResults SearchIndex::find(std::string_view query, std::size_t limit) const
         return {};
     }
     std::vector<std::uint32_t> found;
+    std::vector<std::string> phrase;
     if (is_latex_query(query)) {
         found = latex_matches(query);
     } else {
+        phrase = query_words(query);
         std::vector<Term> terms;
-        for (std::string& word : query_words(query)) {
-            terms.push_back({&words_, std::move(word)});
+        for (const std::string& word : phrase) {
+            terms.push_back({&words_, word});
         }
         found = matching(terms, Typos::Allowed);
     }
+    mark_phrases(found, phrase);
     return rank(found, limit);
+}
+
+// Among hits of a query of several words, those that hold the words one after another in
+// one cell, as typed, come first, and first of all a cell that is nothing but them: "10-15"
+// finds the row whose cell is 10⁻¹⁵, then rows that hold 10⁻¹⁵, then 10 and −15 apart. The
+// last word may be a beginning, being typed.
+void SearchIndex::mark_phrases(const std::vector<std::uint32_t>& found,
+                               const std::vector<std::string>& phrase) const {
+    const bool checked = phrase.size() >= 2 && found.size() <= max_phrase_checked;
+    for (std::uint32_t e : found) {
+        phrase_[e] = 0;
+        if (!checked || entries_[e].excerpt.empty()) {
+            continue;
+        }
+        const Entry& entry = entries_[e];
+        const bool row = entry.field == Field::TableRow || entry.field == Field::LegendRow;
+        std::string_view rest = entry.excerpt;
+        while (phrase_[e] < 2) {  // a row's cells one by one: a phrase stands inside one
+            const std::size_t bar = row ? rest.find(" | ") : std::string_view::npos;
+            const std::string_view part = rest.substr(0, bar);
+            // The words as written (10^{-15}, planck), not as drawn: reading them so costs
+            // little, where drawing the math costs as much as indexing it.
+            std::vector<std::string> words;
+            split_words(typeset::to_charset(part, typeset::Charset::Ascii), words);
+            const auto matches_at = [&](std::size_t at, std::size_t k) {
+                return k + 1 < phrase.size() ? words[at] == phrase[k]
+                                             : starts_with(words[at], phrase[k]);
+            };
+            // A cell that is the phrase and nothing else is the best hit of all.
+            bool whole = !words.empty() && words.size() % phrase.size() == 0;
+            for (std::size_t at = 0; at < words.size() && whole; ++at) {
+                whole = matches_at(at, at % phrase.size());
+            }
+            if (whole) {
+                phrase_[e] = 2;
+                break;
+            }
+            for (std::size_t at = 0; at + phrase.size() <= words.size() && !phrase_[e]; ++at) {
+                bool in_a_row = true;
+                for (std::size_t k = 0; k < phrase.size() && in_a_row; ++k) {
+                    in_a_row = matches_at(at + k, k);
+                }
+                phrase_[e] = in_a_row ? 1 : 0;
+            }
+            if (bar == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(bar + 3);
+        }
+    }
 }
 
 // The entries that match every term, each scored by the sum of its terms' best matches.
@@ -452,7 +510,8 @@ SearchResults SearchIndex::rank(std::vector<std::uint32_t>& found, std::size_t l
     keys.reserve(found.size());
     for (std::uint32_t e : found) {
         const Field field = fields_[e];
-        keys.push_back(static_cast<std::uint64_t>(group_of(field)) << 48 |
+        keys.push_back(static_cast<std::uint64_t>(group_of(field)) << 58 |
+                       static_cast<std::uint64_t>(2 - phrase_[e]) << 56 |
                        static_cast<std::uint64_t>(score_[e]) << 40 |
                        static_cast<std::uint64_t>(order_of(field)) << 32 | e);
     }

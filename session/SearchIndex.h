@@ -75,6 +75,8 @@ private:
     void match_typos(const std::string& word, std::vector<Match>& out) const;
     std::vector<std::uint32_t> matching(const std::vector<Term>& terms, Typos typos) const;
     std::vector<std::uint32_t> latex_matches(std::string_view query) const;
+    void mark_phrases(const std::vector<std::uint32_t>& found,
+                      const std::vector<std::string>& phrase) const;
     SearchResults rank(std::vector<std::uint32_t>& found, std::size_t limit) const;
     SearchHit hit(std::uint32_t entry) const;
 
@@ -96,6 +98,8 @@ private:
     mutable std::vector<std::uint8_t> matched_words_;
     mutable std::vector<std::uint8_t> best_;
     mutable std::vector<std::uint16_t> score_;
+    // 2 where a cell is the query's words, 1 where it holds them in a row (mark_phrases)
+    mutable std::vector<std::uint8_t> phrase_;
     mutable std::uint32_t round_ = 0;
 };
 

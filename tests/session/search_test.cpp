@@ -48,6 +48,11 @@ TEST(ShippedSearch, FindsTheRowsReadersLookFor) {
     EXPECT_FALSE(any_hit(session.search("10-15", 500), "si-prefixes", "peta | P"));
     EXPECT_TRUE(any_hit(session.search("10 15", 500), "si-prefixes", "peta | P"));
     EXPECT_TRUE(any_hit(session.search("cs 133", 500), "universal-constants", "Cs-133"));
+    // Words in a row in one cell come first, and a cell that is nothing but them first of
+    // all: the row whose value is 10⁻¹⁵ before rows whose values hold a factor of 10⁻¹⁵.
+    const SearchResults power = session.search("10-15", 1);
+    ASSERT_FALSE(power.hits.empty());
+    EXPECT_NE(power.hits[0].excerpt.find("femto | f"), std::string::npos) << power.hits[0].excerpt;
     SearchResults by_latex = session.search("\\hbar", 500);
     EXPECT_TRUE(std::any_of(by_latex.hits.begin(), by_latex.hits.end(), [](const SearchHit& h) {
         return h.excerpt.find("\\hbar") != std::string::npos;

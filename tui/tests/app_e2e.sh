@@ -232,6 +232,7 @@ choose_hit "SI prefixes: femto"
 press Enter
 expect "▌femto"
 echo "  the prefix for 10⁻¹⁵: $count keys (knowing only the power)"
+((count <= 10)) || fail "the prefix for 10⁻¹⁵ took $count keys"
 t kill-session -t counted
 
 echo "at most one interstitial in three minutes, however often the app asks"
