@@ -6,20 +6,6 @@
 
 namespace formulary {
 
-const char* anchor_name(AdPosition anchor) {
-    switch (anchor) {
-        case AdPosition::Top:
-            return "top";
-        case AdPosition::TopCenter:
-            return "top-center";
-        case AdPosition::Bottom:
-            return "bottom";
-        case AdPosition::BottomCenter:
-            return "bottom-center";
-    }
-    return "unknown";
-}
-
 void ScriptedAdPlugin::record(std::string call, const char* operation) {
     calls_.push_back(std::move(call));
     if (failing_ == operation) {

@@ -39,7 +39,4 @@ private:
     std::vector<std::string> calls_;
 };
 
-// "top-center" and the like, as the driver prints an anchor.
-const char* anchor_name(AdPosition anchor);
-
 }  // namespace formulary

@@ -29,12 +29,12 @@ std::vector<Line> formula(std::string_view latex, int width, Charset charset) {
     int room = std::max(1, width - formula_indent);
     std::vector<std::string> rows;
     if (!can_typeset(latex)) {
-        rows = break_lines(sanitize(latex, charset), room);
+        rows = typeset::break_drawn(sanitize(latex, charset), room);
     } else if (typeset::Picture picture = typeset::layout_formula(latex, charset, room);
                picture.width <= room) {
         rows = std::move(picture.rows);
     } else {
-        rows = break_lines(typeset::inline_formula(latex, charset), room);
+        rows = typeset::break_drawn(typeset::inline_formula(latex, charset), room);
     }
     std::vector<Line> lines;
     for (std::string& row : rows) {

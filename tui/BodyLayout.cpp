@@ -104,7 +104,7 @@ private:
         const std::string marker =
             chosen ? concat({"  ", glyphs.chosen, " "}) : concat({"  ", glyphs.button});
         int indent = typeset::display_width(marker);
-        std::vector<std::string> parts = break_lines(
+        std::vector<std::string> parts = typeset::break_drawn(
             button_label(node.label, node.ref.id, charset_), std::max(1, width_ - indent));
         if (parts.size() > max_label_lines) {
             parts.resize(max_label_lines);

@@ -43,7 +43,8 @@ std::vector<Line> help_lines(const LogFile* log, int width, typeset::Charset cha
     auto list = [&](const auto& table) {
         for (const auto& [key, meaning] : table) {
             std::string lead = concat({" ", pad(key, key_column - 1)});
-            std::vector<std::string> parts = break_lines(meaning, std::max(8, width - key_column));
+            std::vector<std::string> parts =
+                typeset::break_drawn(meaning, std::max(8, width - key_column));
             lines.push_back(Line{{{lead, Style::Heading}, {parts.front(), Style::Plain}}});
             for (std::size_t k = 1; k < parts.size(); ++k) {
                 lines.push_back(Line{{{pad("", key_column) + parts[k], Style::Plain}}});
@@ -67,7 +68,7 @@ std::vector<Line> help_lines(const LogFile* log, int width, typeset::Charset cha
                                 : concat({log->path(), " (", log->fell_back(), ")"});
         lines.push_back(
             Line{{{lost ? " Errors cannot be logged:" : " Errors are logged to:", Style::Note}}});
-        for (const std::string& part : break_lines(sanitize(where, charset), width - 2)) {
+        for (const std::string& part : typeset::break_drawn(sanitize(where, charset), width - 2)) {
             lines.push_back(Line{{{"  " + part, Style::Plain}}});
         }
     }

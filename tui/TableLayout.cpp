@@ -154,7 +154,7 @@ std::vector<Line> table_records(const Grid& rows, int width, Charset charset) {
                 out.push_back(Line{{{label, Style::TableHeader}, {value.front(), Style::Plain}}});
                 value.erase(value.begin());
             } else {
-                for (const std::string& part : break_lines(label, width)) {
+                for (const std::string& part : typeset::break_drawn(label, width)) {
                     out.push_back(Line{{{part, Style::TableHeader}}});
                 }
             }
@@ -282,7 +282,7 @@ std::vector<Line> layout_legend(const ContentBlock& legend, int width, Charset c
             mark_row(out, first, static_cast<int>(r));
             continue;
         }
-        for (const std::string& part : break_lines(symbol, width)) {
+        for (const std::string& part : typeset::break_drawn(symbol, width)) {
             out.push_back(Line{{{part, Style::Formula}}});
         }
         for (const std::string& part : wrap(rest, width - 2, charset)) {

@@ -218,7 +218,7 @@ std::vector<std::string> wrap_words(const DrawnWords& drawn, int width) {
             lines.push_back(std::move(line));
         }
         std::vector<std::string> pieces = w <= width ? std::vector<std::string>{drawn.words[i]}
-                                                     : break_lines(drawn.words[i], width);
+                                                     : typeset::break_drawn(drawn.words[i], width);
         lines.insert(lines.end(), pieces.begin(), pieces.end() - 1);
         line = pieces.back();
         used = typeset::display_width(line);
@@ -246,7 +246,7 @@ std::vector<std::string> wrap(std::string_view source, int width, Charset charse
     std::vector<std::string> wrapped = with_math_bounded(
         source, [&](std::string_view text) { return typeset::wrap_text(text, width, charset); });
     for (const std::string& line : wrapped) {
-        for (std::string& part : break_lines(line, width)) {
+        for (std::string& part : typeset::break_drawn(line, width)) {
             lines.push_back(std::move(part));
         }
     }
@@ -306,10 +306,6 @@ std::string utf8_of(char32_t cp) {
 // One pass over the text: `start` is where the line being filled begins, `used` its width
 // so far, `space` the last space in it. Nothing is measured twice, so a megabyte without a
 // space costs what it takes to read it.
-std::vector<std::string> break_lines(std::string_view drawn, int width) {
-    return typeset::break_drawn(drawn, width);
-}
-
 std::string clip(std::string_view drawn, int width) {
     return std::string(drawn.substr(0, prefix_fitting(drawn, std::max(width, 0))));
 }

@@ -74,11 +74,6 @@ DrawnWords draw_words(std::string_view source, Charset charset);
 // broken. Always at least one line.
 std::vector<std::string> wrap_words(const DrawnWords& drawn, int width);
 
-// Already drawn text broken into lines of at most `width` columns: at spaces where it can,
-// the shallowest inside brackets first, inside a run of text where it must
-// (typeset::break_drawn).
-std::vector<std::string> break_lines(std::string_view drawn, int width);
-
 // The leading part of `drawn` that fits in `width` columns.
 std::string clip(std::string_view drawn, int width);
 

@@ -744,16 +744,7 @@ def _with_cells(text: str, cells: dict) -> str:
 
 def _split_clauses(text: str) -> list[str]:
     """A check line's clauses, split at the semicolons outside braces."""
-    parts, depth, current = [], 0, ""
-    for c in text:
-        depth += {"{": 1, "}": -1}.get(c, 0)
-        if c == ";" and depth == 0:
-            parts.append(current)
-            current = ""
-        else:
-            current += c
-    parts.append(current)
-    return [p.strip() for p in parts if p.strip()]
+    return L.split_outside(text, ";")
 
 
 def read_check_clauses(clauses_text: str, ctx: L.Context, rng: random.Random,

@@ -65,16 +65,7 @@ def _legend_rows(page: Page):
 
 def split_top_commas(text: str) -> list[str]:
     """Pieces of `text` between commas outside braces and parentheses (C_{p,\\mathrm{m}})."""
-    pieces, depth, current = [], 0, ""
-    for c in text:
-        depth += {"{": 1, "(": 1, "}": -1, ")": -1}.get(c, 0)
-        if c == "," and depth == 0:
-            pieces.append(current)
-            current = ""
-        else:
-            current += c
-    pieces.append(current)
-    return [p.strip() for p in pieces if p.strip()]
+    return L.split_outside(text, ",", "{}()")
 
 
 def _symbol_cells(cell: str) -> list[str]:

@@ -1981,6 +1981,25 @@ def unalign(src: str) -> str:
     return out.strip() + (" " + m.group(3) if m.group(3) else "")
 
 
+def split_outside(text: str, separator: str, brackets: str = "{}") -> list[str]:
+    """The pieces of `text` between the separators that stand outside every bracket of
+    `brackets` (pairs of opening and closing characters: "{}", "{}()"), stripped, the
+    empty ones left out."""
+    depth_change = {}
+    for opening, closing in zip(brackets[::2], brackets[1::2]):
+        depth_change[opening], depth_change[closing] = 1, -1
+    pieces, depth, current = [], 0, ""
+    for c in text:
+        depth += depth_change.get(c, 0)
+        if c == separator and depth == 0:
+            pieces.append(current)
+            current = ""
+        else:
+            current += c
+    pieces.append(current)
+    return [p.strip() for p in pieces if p.strip()]
+
+
 def split_condition(src: str) -> tuple[str, str]:
     """A formula's body and its condition: what stands after the first top-level \\qquad."""
     depth = 0

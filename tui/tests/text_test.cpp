@@ -31,7 +31,7 @@ TEST(BreakLines, BreaksAtSpacesAndInsideWordsLongerThanALine) {
         {"a bcdef", 3, {"a", "bcd", "ef"}},  // the last space that leaves something
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(break_lines(c.text, c.width), c.lines) << c.text << " in " << c.width;
+        EXPECT_EQ(typeset::break_drawn(c.text, c.width), c.lines) << c.text << " in " << c.width;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "web/native/ModelJson.h"
 
+#include "ads/AdPlugin.h"
 #include "typeset/Formula.h"
 #include "typeset/InlineMath.h"
 
@@ -60,20 +61,6 @@ const char* field_name(SearchHit::Field field) {
             return "note";
     }
     return "text";
-}
-
-const char* anchor_name(AdPosition anchor) {
-    switch (anchor) {
-        case AdPosition::Top:
-            return "top";
-        case AdPosition::TopCenter:
-            return "top-center";
-        case AdPosition::Bottom:
-            return "bottom";
-        case AdPosition::BottomCenter:
-            return "bottom-center";
-    }
-    return "top-center";
 }
 
 json ads_json(const ShownAds& ads) {
